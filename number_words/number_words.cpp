@@ -1,0 +1,118 @@
+#include "number_words/number_words.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// 1000^n for the group number n, exact in double precision.
+constexpr std::array<double, 4> powersOf1000{1.0, 1e3, 1e6, 1e9};
+
+// Bytes of the longest word string a value within the table can give: the longest words of each group
+// (a milliards group of 2,7xx included) come to 135, and the accent of a final "tre" adds one.
+// Reserving it up front keeps each call to a single allocation.
+constexpr std::size_t longestWords = 136;
+
+// Italian writes the accent on a final "tre" of a compound number ("ventitré"), never on "tre" alone.
+void accentFinalTre(std::string& words) {
+    constexpr std::string_view tre = "tre";
+    if (words.size() > tre.size() && words.ends_with(tre)) {
+        words.pop_back();
+        words += "\u00e9";
+    }
+}
+
+} // namespace
+
+NumberTooLarge::NumberTooLarge(Currency value)
+    : std::out_of_range("the number " + value.toString() +
+                        " is too large to spell in words: whole numbers up to 2799999999999 can be spelled"),
+      m_value(value) {}
+
+NumberWords::NumberWords(ZeroNotice zeroNotice) : m_zeroNotice(std::move(zeroNotice)) {
+    if (!m_zeroNotice) {
+        throw std::invalid_argument("NumberWords needs a callable zero notice");
+    }
+    // Index k + 1 holds the word for k (0 to 20), index d + 19 the word for d tens; index 0 stays unused.
+    m_parole = {
+        "",          "",         "uno",         "due",      "tre",        "quattro", "cinque",  "sei",
+        "sette",     "otto",     "nove",        "dieci",    "undici",     "dodici",  "tredici", "quattordici",
+        "quindici",  "sedici",   "diciassette", "diciotto", "diciannove", "venti",   "trenta",  "quaranta",
+        "cinquanta", "sessanta", "settanta",    "ottanta",  "novanta"};
+}
+
+const std::string& NumberWords::word(double index, Currency numer) const {
+    // Only a milliards group of 2,800 or more reaches past the table.
+    if (!(index >= 1.0 && index < static_cast<double>(m_parole.size()))) {
+        throw NumberTooLarge(numer);
+    }
+    return m_parole[static_cast<std::size_t>(std::nearbyint(index))];
+}
+
+std::string NumberWords::numlett(Currency& numer) {
+    if (numer.scaled() == 0) {
+        m_zeroNotice();
+    }
+    std::string words;
+    words.reserve(longestWords);
+
+    for (std::int16_t n = 3; n >= 0; --n) {
+        const double power = powersOf1000[static_cast<std::size_t>(n)];
+        const double a = std::floor(numer.toDouble() / power);
+        if (!(a > 0)) {
+            continue;
+        }
+        double b = a;
+        if (b > 99) {
+            const double c = std::floor(b / 100);
+            b -= 100 * c;
+            if (c != 1) {
+                words += word(c + 1, numer);
+            }
+            words += "cento";
+        }
+        if (b <= 20) {
+            words += word(b + 1, numer);
+        } else {
+            const double c = std::floor(b / 10);
+            words += word(c + 19, numer);
+            b -= 10 * c;
+            if (b == 1 || b == 8) {
+                words.pop_back(); // "vent" + "uno", "trent" + "otto"
+            }
+            words += word(b + 1, numer);
+        }
+        // The group word depends on the whole group value: 21 thousand is "ventunomila".
+        switch (n) {
+        case 3:
+            if (a == 1) {
+                words = "unmiliardo";
+            } else {
+                words += "miliardi";
+            }
+            break;
+        case 2:
+            if (a == 1) {
+                words.resize(words.size() - 3);
+                words += "unmilione";
+            } else {
+                words += "milioni";
+            }
+            break;
+        case 1:
+            if (a == 1) {
+                words.resize(words.size() - 3);
+                words += "mille";
+            } else {
+                words += "mila";
+            }
+            break;
+        default:
+            break;
+        }
+        numer -= Currency::fromDouble(a * power);
+    }
+    accentFinalTre(words);
+    return words;
+}
