@@ -1,0 +1,360 @@
+#include "character_actor.hpp"
+
+#include "agent_control.hpp"
+#include "agent_error.hpp"
+#include "audio_output.hpp"
+#include "balloon_window.hpp"
+#include "character_window.hpp"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace agent {
+
+namespace {
+
+constexpr int tickMs = 15;
+constexpr int defaultGlideMs = 1000;
+constexpr double balloonLingerMs = 1500;
+constexpr double quietLevel = 0.12; // loudness below which the mouth stays closed
+
+} // namespace
+
+CharacterActor::CharacterActor(AgentControl& control, QString id, std::shared_ptr<const CharacterData> data)
+    : m_control(control), m_id(std::move(id)), m_data(std::move(data)), m_renderer(m_data),
+      m_window(std::make_unique<CharacterWindow>(m_data->name)), m_balloon(std::make_unique<BalloonWindow>()),
+      m_mailbox(std::make_shared<Mailbox>()), m_owner(SpeechEngine::newOwner()),
+      m_timeScale(control.options().timeScale > 0 ? control.options().timeScale : 1.0) {
+    m_mailbox->target = this;
+    m_clock.start();
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    m_ticker.setInterval(tickMs);
+    connect(&m_ticker, &QTimer::timeout, this, &CharacterActor::tick);
+    m_balloonHide.setSingleShot(true);
+    connect(&m_balloonHide, &QTimer::timeout, m_balloon.get(), &QWidget::hide);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    m_window->move(avail.topLeft() + QPoint(120, 120));
+    startAnimation(m_data->rest, true);
+    updateFrame(true);
+}
+
+CharacterActor::~CharacterActor() {
+    {
+        std::lock_guard lock(m_mailbox->mutex);
+        m_mailbox->target = nullptr;
+    }
+    SpeechEngine::instance().cancel(m_owner);
+    m_ticker.stop();
+    m_balloonHide.stop();
+}
+
+double CharacterActor::now() const {
+    return double(m_clock.nsecsElapsed()) / 1e6 * m_timeScale;
+}
+
+void CharacterActor::requestShow() {
+    Pending p;
+    p.request.kind = Request::Kind::Show;
+    enqueue(std::move(p));
+}
+
+void CharacterActor::requestMoveTo(int x, int y, int speedMs) {
+    Pending p;
+    p.request = Request{Request::Kind::MoveTo, {}, x, y};
+    p.speedMs = speedMs < 0 ? defaultGlideMs : speedMs;
+    enqueue(std::move(p));
+}
+
+void CharacterActor::requestPlay(const QString& name) {
+    const int index = m_data->findAnimation(name);
+    if (index < 0)
+        throw AgentError(
+            QStringLiteral("Character \"%1\" has no animation \"%2\"").arg(m_id, name).toStdString());
+    Pending p;
+    p.request = Request{Request::Kind::Play, name, 0, 0};
+    p.animation = index;
+    enqueue(std::move(p));
+}
+
+void CharacterActor::requestSpeak(QString text) {
+    Pending p;
+    p.request = Request{Request::Kind::Speak, std::move(text), 0, 0};
+    if (!p.request.text.trimmed().isEmpty()) {
+        p.serial = m_nextSerial++;
+        // Synthesis starts now, on the worker, so the words are ready when the request's turn comes.
+        SpeechEngine::instance().synthesize(
+            m_owner, p.request.text, m_data->voice,
+            [mailbox = m_mailbox, serial = p.serial](std::shared_ptr<const Utterance> utterance) {
+                std::lock_guard lock(mailbox->mutex);
+                if (mailbox->target == nullptr)
+                    return;
+                CharacterActor* target = mailbox->target;
+                QMetaObject::invokeMethod(
+                    target, [target, serial, utterance] { target->onSynthesized(serial, utterance); },
+                    Qt::QueuedConnection);
+            });
+    }
+    enqueue(std::move(p));
+}
+
+void CharacterActor::setHeight(int pixels) {
+    m_renderer.setHeight(pixels);
+    updateFrame(true);
+}
+
+void CharacterActor::enqueue(Pending pending) {
+    m_control.noteRequest(m_id, pending.request);
+    m_queue.push_back(std::move(pending));
+    scheduleNext();
+}
+
+void CharacterActor::scheduleNext() {
+    if (m_scheduled || m_active || m_queue.empty())
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &CharacterActor::startNext, Qt::QueuedConnection);
+}
+
+void CharacterActor::startNext() {
+    m_scheduled = false;
+    if (m_active || m_queue.empty())
+        return;
+    m_active = std::make_unique<Pending>(std::move(m_queue.front()));
+    m_queue.pop_front();
+    emit requestStarted(m_active->request);
+    if (!m_active)
+        return;
+
+    switch (m_active->request.kind) {
+    case Request::Kind::Show: {
+        if (m_window->isVisible()) {
+            finishActive();
+            return;
+        }
+        const int show = m_data->findAnimation(QStringLiteral("Show"));
+        startAnimation(show >= 0 ? show : m_data->rest, show < 0);
+        updateFrame(true);
+        m_window->show();
+        ensureTicking();
+        if (show < 0) {
+            finishActive();
+            return;
+        }
+        m_activity = Activity::Showing;
+        break;
+    }
+    case Request::Kind::MoveTo: {
+        const QPoint target(m_active->request.x, m_active->request.y);
+        if (m_active->speedMs == 0 || m_window->pos() == target) {
+            m_window->move(target);
+            finishActive();
+            return;
+        }
+        m_balloon->hide();
+        m_glideFrom = m_window->pos();
+        m_glideTo = target;
+        m_glideStart = now();
+        m_glideDuration = m_active->speedMs;
+        m_activity = Activity::Gliding;
+        startAnimation(m_data->moving, true);
+        break;
+    }
+    case Request::Kind::Play:
+        m_activity = Activity::Playing;
+        startAnimation(m_active->animation, false);
+        break;
+    case Request::Kind::Speak:
+        if (m_active->serial == 0) {
+            finishActive();
+            return;
+        }
+        m_activity = Activity::WaitingForSpeech;
+        if (m_active->utterance)
+            beginSpeaking();
+        break;
+    }
+    ensureTicking();
+    updateFrame(false);
+}
+
+void CharacterActor::finishActive() {
+    if (!m_active)
+        return;
+    const Request done = m_active->request;
+    m_active.reset();
+    m_activity = Activity::None;
+    if (m_animation != m_data->rest || !m_loop)
+        startAnimation(m_data->rest, true);
+    emit requestFinished(done);
+    scheduleNext();
+}
+
+void CharacterActor::onSynthesized(quint64 serial, std::shared_ptr<const Utterance> utterance) {
+    if (m_active && m_active->serial == serial) {
+        m_active->utterance = std::move(utterance);
+        if (m_activity == Activity::WaitingForSpeech)
+            beginSpeaking();
+        return;
+    }
+    for (Pending& p : m_queue) {
+        if (p.serial == serial) {
+            p.utterance = std::move(utterance);
+            return;
+        }
+    }
+}
+
+std::shared_ptr<const Utterance> CharacterActor::paceByLength(const QString& text) const {
+    // espeak-ng could not speak: show the words at a reading pace instead.
+    constexpr int sampleRate = 1000;
+    constexpr int msPerCharacter = 75;
+    auto u = std::make_shared<Utterance>();
+    u->ok = false;
+    u->sampleRate = sampleRate;
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        u->words.push_back(SpeechWord{int(m.capturedStart()), int(m.capturedLength()),
+                                      std::int64_t(m.capturedStart()) * msPerCharacter});
+    }
+    u->pcm.assign(std::size_t(std::max<qsizetype>(text.size() * msPerCharacter, 1000)), 0);
+    return u;
+}
+
+void CharacterActor::beginSpeaking() {
+    m_activity = Activity::Speaking;
+    m_utterance = m_active->utterance->ok ? m_active->utterance : paceByLength(m_active->request.text);
+    m_bytesWritten = 0;
+    m_nextWord = 0;
+    m_mouth = 0;
+    m_balloonHide.stop();
+    m_balloon->setText(m_active->request.text);
+    if (m_window->isVisible()) {
+        m_balloon->placeNear(m_window->geometry());
+        m_balloon->show();
+    }
+    startAnimation(m_data->speaking, true);
+    m_speechStart = now();
+    if (m_utterance->ok) {
+        AudioOutput& audio = m_control.audio();
+        audio.open(m_utterance->sampleRate);
+        updateSpeech();
+    }
+    emit speechAudioStarted();
+    ensureTicking();
+}
+
+void CharacterActor::endSpeaking() {
+    m_balloon->reveal(int(m_active->request.text.size()));
+    m_balloonHide.start(int(balloonLingerMs / m_timeScale));
+    m_utterance.reset();
+    m_mouth = 0;
+    finishActive();
+}
+
+void CharacterActor::updateSpeech() {
+    const Utterance& u = *m_utterance;
+    const double elapsed = now() - m_speechStart;
+    const auto position = std::int64_t(elapsed * u.sampleRate / 1000.0);
+    const auto total = std::int64_t(u.pcm.size());
+
+    if (u.ok) {
+        AudioOutput& audio = m_control.audio();
+        const qint64 totalBytes = total * 2;
+        if (!audio.isSilent() && m_bytesWritten < totalBytes)
+            m_bytesWritten += audio.write(reinterpret_cast<const char*>(u.pcm.data()) + m_bytesWritten,
+                                          totalBytes - m_bytesWritten);
+    }
+
+    int revealed = m_balloon->revealed();
+    while (m_nextWord < u.words.size() && u.words[m_nextWord].sample <= position) {
+        const SpeechWord& w = u.words[m_nextWord++];
+        revealed = std::max(revealed, w.textStart + w.textLength);
+    }
+    m_balloon->reveal(revealed);
+
+    const int mouths = int(m_data->mouths.size());
+    if (mouths > 1 && !u.loudness.empty()) {
+        const std::size_t slot =
+            std::size_t(std::max<std::int64_t>(0, position) / std::max(1, u.sampleRate / 100));
+        const float level = slot < u.loudness.size() ? u.loudness[slot] : 0.0f;
+        m_mouth =
+            level < quietLevel
+                ? 0
+                : std::clamp(1 + int((level - quietLevel) / (1 - quietLevel) * (mouths - 1)), 1, mouths - 1);
+    } else if (mouths > 1 && !u.ok) {
+        m_mouth =
+            (int(elapsed / 120) % 2 == 0) ? std::min(mouths - 1, 1 + int(elapsed / 240) % (mouths - 1)) : 0;
+    }
+
+    if (position >= total)
+        endSpeaking();
+}
+
+void CharacterActor::updateGlide() {
+    const double u = std::clamp((now() - m_glideStart) / m_glideDuration, 0.0, 1.0);
+    const double eased = u * u * (3 - 2 * u);
+    const QPointF p = QPointF(m_glideFrom) + (QPointF(m_glideTo) - QPointF(m_glideFrom)) * eased;
+    m_window->move(u >= 1 ? m_glideTo : p.toPoint());
+    if (u >= 1)
+        finishActive();
+}
+
+void CharacterActor::startAnimation(int animation, bool loop) {
+    m_animation = animation;
+    m_loop = loop;
+    m_animationStart = now();
+}
+
+void CharacterActor::ensureTicking() {
+    if (!m_ticker.isActive())
+        m_ticker.start();
+}
+
+void CharacterActor::tick() {
+    switch (m_activity) {
+    case Activity::Gliding:
+        updateGlide();
+        break;
+    case Activity::Speaking:
+        updateSpeech();
+        break;
+    default:
+        break;
+    }
+    if (!m_loop && m_activity != Activity::Gliding && m_activity != Activity::Speaking) {
+        const double seconds = (now() - m_animationStart) / 1000.0;
+        if (seconds >= m_data->animations[m_animation].duration) {
+            if (m_activity == Activity::Showing || m_activity == Activity::Playing)
+                finishActive();
+            else
+                startAnimation(m_data->rest, true);
+        }
+    }
+    updateFrame(false);
+    if (m_activity == Activity::None && !m_window->isVisible() && !m_active && m_queue.empty())
+        m_ticker.stop();
+}
+
+void CharacterActor::updateFrame(bool force) {
+    const Animation& anim = m_data->animations[m_animation];
+    double seconds = (now() - m_animationStart) / 1000.0;
+    if (m_loop)
+        seconds = std::fmod(seconds, anim.duration);
+    const int frame = m_renderer.frameAt(m_animation, seconds);
+    const int mouth = m_data->mouths.isEmpty() ? -1 : m_mouth;
+    const qint64 key = (qint64(m_animation) << 32) | (qint64(frame) << 8) | qint64(mouth + 1);
+    if (!force && key == m_shownKey)
+        return;
+    m_shownKey = key;
+    const CharacterRenderer::Frame& f = m_renderer.frame(m_animation, frame, mouth);
+    m_window->setFrame(f.pixmap, f.mask);
+}
+
+} // namespace agent

@@ -1,0 +1,52 @@
+#include "characters.hpp"
+
+#include "agent_control.hpp"
+#include "agent_error.hpp"
+#include "character.hpp"
+#include "character_actor.hpp"
+#include "character_loader.hpp"
+#include "load_key.hpp"
+
+namespace agent {
+
+Characters::Characters(AgentControl& control) : m_control(control) {}
+
+Characters::~Characters() {
+    clear();
+}
+
+void Characters::load(const QString& id, const QString& loadKey) {
+    if (id.isEmpty())
+        throw AgentError("Cannot load a character without an id");
+    const QString key = id.toLower();
+    if (m_entries.count(key) != 0)
+        throw AgentError(
+            QStringLiteral("A character with the id \"%1\" is loaded already").arg(id).toStdString());
+    auto data = std::make_shared<CharacterData>(loadCharacterFile(resolveLoadKey(loadKey)));
+    auto* actor = new CharacterActor(m_control, id, std::move(data));
+    QObject::connect(actor, &CharacterActor::requestStarted, &m_control,
+                     [this, actor](const Request& r) { emit m_control.requestStarted(actor->id(), r); });
+    QObject::connect(actor, &CharacterActor::requestFinished, &m_control,
+                     [this, actor](const Request& r) { emit m_control.requestFinished(actor->id(), r); });
+    QObject::connect(actor, &CharacterActor::speechAudioStarted, &m_control,
+                     [this, actor] { emit m_control.speechAudioStarted(actor->id()); });
+    m_entries[key] = Entry{std::make_shared<Character>(id, actor), actor};
+}
+
+std::shared_ptr<Character> Characters::item(const QString& id) {
+    const auto it = m_entries.find(id.toLower());
+    if (it == m_entries.end())
+        throw AgentError(QStringLiteral("No character with the id \"%1\" is loaded").arg(id).toStdString());
+    return it->second.handle;
+}
+
+void Characters::clear() {
+    auto entries = std::move(m_entries);
+    m_entries.clear();
+    for (auto& [key, entry] : entries) {
+        entry.handle->detach();
+        delete entry.actor;
+    }
+}
+
+} // namespace agent

@@ -1,0 +1,69 @@
+#include "load_key.hpp"
+
+#include "agent_error.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#ifndef ZELVINO_CHARS_DEFAULT_DIR
+#define ZELVINO_CHARS_DEFAULT_DIR ""
+#endif
+
+namespace agent {
+
+namespace {
+
+QString executableDir() {
+    if (QCoreApplication::instance() != nullptr)
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
+} // namespace
+
+QString characterFolder() {
+    const QString fromEnv = qEnvironmentVariable("ZELVINO_CHARS_DIR");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    const QString installed = QDir::cleanPath(executableDir() + QStringLiteral("/../share/zelvino/chars"));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QStringLiteral(ZELVINO_CHARS_DEFAULT_DIR);
+}
+
+QString resolveLoadKey(const QString& loadKey) {
+    static const QRegularExpression classic(
+        QStringLiteral(R"(^c:[\\/]+windows[\\/]+msagent[\\/]+chars[\\/]+([^\\/]+)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = classic.match(loadKey);
+    if (match.hasMatch()) {
+        const QString fileName = match.captured(1);
+        const QString folder = characterFolder();
+        const QDir dir(folder);
+        if (!dir.exists())
+            throw AgentError(
+                QStringLiteral("Cannot load character \"%1\": the character folder \"%2\" does not exist")
+                    .arg(loadKey, folder)
+                    .toStdString());
+        const QStringList entries = dir.entryList(QDir::Files | QDir::Readable);
+        for (const QString& entry : entries) {
+            if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+                return dir.filePath(entry);
+        }
+        throw AgentError(
+            QStringLiteral("Cannot load character \"%1\": no file \"%2\" in the character folder \"%3\"")
+                .arg(loadKey, fileName, folder)
+                .toStdString());
+    }
+    if (loadKey.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(loadKey);
+    throw AgentError(
+        QStringLiteral("Cannot load character \"%1\": the load key is neither in the character folder "
+                       "C:\\WINDOWS\\msagent\\chars nor an absolute path")
+            .arg(loadKey)
+            .toStdString());
+}
+
+} // namespace agent
