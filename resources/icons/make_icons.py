@@ -29,10 +29,6 @@ def disc(cx, cy, r):
     return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
 
-def ring(cx, cy, r_in, r_out):
-    return lambda x, y: r_in * r_in < (x - cx) ** 2 + (y - cy) ** 2 <= r_out * r_out
-
-
 def ellipse(cx, cy, rx, ry):
     return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
 
@@ -93,18 +89,6 @@ def both(a, b):
     return lambda x, y: a(x, y) and b(x, y)
 
 
-def minus(a, b):
-    return lambda x, y: a(x, y) and not b(x, y)
-
-
-def vertical_gradient(top, bottom, y0, y1):
-    def colour(x, y):
-        t = max(0.0, min(1.0, (y - y0) / (y1 - y0)))
-        return mix(top, bottom, t)
-
-    return colour
-
-
 # ---------------------------------------------------------------- colours
 
 
@@ -129,7 +113,11 @@ def nearest(palette, colour):
     def distance(p):
         # Redmean weighting: a cheap stand-in for perceived colour distance.
         rm = (p[0] + r) / 2
-        return (2 + rm / 256) * (p[0] - r) ** 2 + 4 * (p[1] - g) ** 2 + (2 + (255 - rm) / 256) * (p[2] - b) ** 2
+        return (
+            (2 + rm / 256) * (p[0] - r) ** 2
+            + 4 * (p[1] - g) ** 2
+            + (2 + (255 - rm) / 256) * (p[2] - b) ** 2
+        )
 
     return min(range(len(palette)), key=lambda i: distance(palette[i]))
 
@@ -229,7 +217,9 @@ def write_ico(path, images):
     body = b""
     for size, bpp, data in images:
         colour_count = 1 << bpp if bpp < 8 else 0
-        directory += struct.pack("<BBBBHHII", size % 256, size % 256, colour_count, 0, 1, bpp, len(data), offset)
+        directory += struct.pack(
+            "<BBBBHHII", size % 256, size % 256, colour_count, 0, 1, bpp, len(data), offset
+        )
         offset += len(data)
         body += data
     with open(path, "wb") as f:
@@ -299,7 +289,7 @@ def face_layers(size, mouth):
     if size == 16:
         return small_face_layers(mouth)
     c, r = 16.0, 15.0
-    face = radial_shading(YELLOW_LIGHT, YELLOW_DEEP, c - 4.5, c - 5.5, 1.55 * r)
+    face = radial_shading(YELLOW_LIGHT, YELLOW_DEEP, 9.0, 8.0, 1.6 * r)
     eye = lambda x: ellipse(x, 11.5, 1.9, 2.9)
     layers = [(eye(11.4), BLACK), (eye(20.6), BLACK)]
     if mouth == "smile":
@@ -338,7 +328,10 @@ def no_entry_layers(size):
         c, r, bar, shade = 8.0, 7.2, rect(3, 6, 13, 10), rect(3, 9, 13, 10)
     else:
         c, r, bar, shade = 16.0, 15.0, rect(6, 13, 26, 19), rect(6, 18, 26, 19)
-    red = lambda x, y: mix(SIGN_RED_LIGHT, SIGN_RED, min(1.0, math.hypot(x - 0.7 * c, y - 0.6 * c) / (0.9 * r)))
+
+    def red(x, y):
+        return mix(SIGN_RED_LIGHT, SIGN_RED, min(1.0, math.hypot(x - 0.7 * c, y - 0.6 * c) / (0.9 * r)))
+
     if size == 16:
         return [(shade, BAR_SHADE), (bar, WHITE), (disc(c, c, r), red)]
     return [(shade, BAR_SHADE), (bar, WHITE), (disc(c, c, r - 1.2), red), (disc(c, c, r), SIGN_EDGE)]
@@ -351,11 +344,11 @@ def outlined(pixels, colour):
     def clear(x, y):
         return not (0 <= x < size and 0 <= y < size) or pixels[y][x] is None
 
+    def edge(x, y):
+        return any(clear(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+
     return [
-        [
-            colour if p is not None and any(clear(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))) else p
-            for x, p in enumerate(row)
-        ]
+        [colour if p is not None and edge(x, y) else p for x, p in enumerate(row)]
         for y, row in enumerate(pixels)
     ]
 
@@ -366,32 +359,36 @@ HAT_BLUE = (28, 58, 168)
 ROBE_BLUE = (40, 80, 190)
 STAR_YELLOW = (255, 216, 0)
 SKIN = (246, 198, 160)
-BEARD_SHADOW = (196, 200, 214)
+BEARD_SHADOW = (188, 194, 212)
+EYE_DARK = (24, 16, 16)
+NOSE = (226, 156, 124)
+MOUSTACHE = (240, 242, 248)
 
 
 def wizard_layers():
-    size = 32
-    hat = polygon([(17.5, 3.0), (10.5, 14.5), (21.5, 14.5)])
-    brim = ellipse(16, 14.6, 9.0, 1.8)
-    hat_star = polygon(star(15.8, 10.2, 2.6, 1.1, -90))
-    face = ellipse(16, 17.2, 4.4, 3.2)
-    eyes = [disc(14.2, 16.8, 0.75), disc(17.8, 16.8, 0.75)]
-    beard = polygon([(10.8, 17.6), (21.2, 17.6), (20.5, 22.5), (16, 28.5), (11.5, 22.5)])
-    beard_edge = stroke([(10.8, 17.6), (11.5, 22.5), (16, 28.5), (20.5, 22.5), (21.2, 17.6)], 1.3)
-    robe = polygon([(9.5, 21.0), (22.5, 21.0), (27.5, 30), (4.5, 30)])
-    ground = rect(2, 2, 30, 30)
+    hat = polygon([(19.5, 2.6), (17.0, 5.0), (9.6, 13.6), (22.4, 13.6)])
+    brim = ellipse(16, 13.6, 10.0, 1.7)
+    hat_star = polygon(star(16.6, 9.9, 2.7, 1.15, -90))
+    face = ellipse(16, 16.8, 5.0, 3.6)
+    eye = lambda x: disc(x, 16.2, 0.95)
+    nose = ellipse(16, 17.9, 1.1, 0.9)
+    moustache = stroke([(12.2, 20.0), (14.5, 19.0), (16, 19.4), (17.5, 19.0), (19.8, 20.0)], 1.8)
+    beard_outline = [(10.6, 17.0), (21.4, 17.0), (21.2, 22.0), (16, 29.0), (10.8, 22.0)]
+    robe = polygon([(10.0, 20.0), (22.0, 20.0), (27.0, 26.0), (28.6, 30), (3.4, 30), (5.0, 26.0)])
     return [
         (hat_star, STAR_YELLOW),
         (brim, HAT_BLUE),
         (hat, HAT_BLUE),
-        (eyes[0], (40, 30, 30)),
-        (eyes[1], (40, 30, 30)),
+        (eye(13.8), EYE_DARK),
+        (eye(18.2), EYE_DARK),
+        (nose, NOSE),
+        (moustache, MOUSTACHE),
         (face, SKIN),
-        (beard, WHITE),
-        (beard_edge, BEARD_SHADOW),
+        (polygon(beard_outline), WHITE),
+        (stroke(beard_outline[1:] + beard_outline[:1], 1.3), BEARD_SHADOW),
         (robe, ROBE_BLUE),
-        (ground, WHITE),
-        (rect(0, 0, size, size), FRAME_BLUE),
+        (rect(2, 2, 30, 30), WHITE),
+        (rect(0, 0, 32, 32), FRAME_BLUE),
     ]
 
 
