@@ -1,11 +1,8 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/startup.hpp"
+#include "platform/fatal_error.hpp"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zelvino"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zelvino"));
-    window.showMaximized();
-    return QApplication::exec();
+    GuardedApplication application(argc, argv);
+    startup::prepareApplication(application);
+    return startup::runGame();
 }
