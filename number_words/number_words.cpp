@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -40,6 +41,10 @@ NumberWords::NumberWords(ZeroNotice zeroNotice) : m_zeroNotice(std::move(zeroNot
         "sette",     "otto",     "nove",        "dieci",    "undici",     "dodici",  "tredici", "quattordici",
         "quindici",  "sedici",   "diciassette", "diciotto", "diciannove", "venti",   "trenta",  "quaranta",
         "cinquanta", "sessanta", "settanta",    "ottanta",  "novanta"};
+    // The table never changes after this, so neither do the words of a group.
+    for (std::size_t a = 1; a < m_groupWords.size(); ++a) {
+        appendGroup(m_groupWords[a], static_cast<double>(a), Currency());
+    }
 }
 
 const std::string& NumberWords::word(double index, Currency numer) const {
@@ -47,7 +52,31 @@ const std::string& NumberWords::word(double index, Currency numer) const {
     if (!(index >= 1.0 && index < static_cast<double>(m_parole.size()))) {
         throw NumberTooLarge(numer);
     }
-    return m_parole[static_cast<std::size_t>(std::nearbyint(index))];
+    return m_parole[static_cast<std::size_t>(index)]; // a whole number, so the conversion is exact
+}
+
+// The words of the group value a, without its group word: hundreds, then what is below one hundred.
+void NumberWords::appendGroup(std::string& words, double a, Currency numer) const {
+    double b = a;
+    if (b > 99) {
+        const double c = std::floor(b / 100);
+        b -= 100 * c;
+        if (c != 1) {
+            words += word(c + 1, numer);
+        }
+        words += "cento";
+    }
+    if (b <= 20) {
+        words += word(b + 1, numer);
+    } else {
+        const double c = std::floor(b / 10);
+        words += word(c + 19, numer);
+        b -= 10 * c;
+        if (b == 1 || b == 8) {
+            words.pop_back(); // "vent" + "uno", "trent" + "otto"
+        }
+        words += word(b + 1, numer);
+    }
 }
 
 std::string NumberWords::numlett(Currency& numer) {
@@ -57,31 +86,17 @@ std::string NumberWords::numlett(Currency& numer) {
     std::string words;
     words.reserve(longestWords);
 
+    double value = numer.toDouble(); // numer changes only at a group's write-back
     for (std::int16_t n = 3; n >= 0; --n) {
         const double power = powersOf1000[static_cast<std::size_t>(n)];
-        const double a = std::floor(numer.toDouble() / power);
+        const double a = std::floor(value / power);
         if (!(a > 0)) {
             continue;
         }
-        double b = a;
-        if (b > 99) {
-            const double c = std::floor(b / 100);
-            b -= 100 * c;
-            if (c != 1) {
-                words += word(c + 1, numer);
-            }
-            words += "cento";
-        }
-        if (b <= 20) {
-            words += word(b + 1, numer);
+        if (a < static_cast<double>(m_groupWords.size())) {
+            words += m_groupWords[static_cast<std::size_t>(a)];
         } else {
-            const double c = std::floor(b / 10);
-            words += word(c + 19, numer);
-            b -= 10 * c;
-            if (b == 1 || b == 8) {
-                words.pop_back(); // "vent" + "uno", "trent" + "otto"
-            }
-            words += word(b + 1, numer);
+            appendGroup(words, a, numer); // a milliards group of a thousand or more
         }
         // The group word depends on the whole group value: 21 thousand is "ventunomila".
         switch (n) {
@@ -112,6 +127,7 @@ std::string NumberWords::numlett(Currency& numer) {
             break;
         }
         numer -= Currency::fromDouble(a * power);
+        value = numer.toDouble();
     }
     accentFinalTre(words);
     return words;

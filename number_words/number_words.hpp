@@ -36,8 +36,11 @@ public:
     std::string numlett(Currency& numer);
 
 private:
+    void appendGroup(std::string& words, double a, Currency numer) const;
     const std::string& word(double index, Currency numer) const;
 
     ZeroNotice m_zeroNotice;
     std::array<std::string, 29> m_parole;
+    // The words of each group value below a thousand, spelled once from m_parole.
+    std::array<std::string, 1000> m_groupWords;
 };

@@ -8,9 +8,8 @@
 
 namespace {
 
+constexpr std::int64_t maxWhole = std::numeric_limits<std::int64_t>::max() / Currency::scale;
 constexpr std::uint64_t maxMagnitude = std::numeric_limits<std::int64_t>::max();
-// Every integer up to 2^53 is a double, so one division rounds correctly.
-constexpr std::uint64_t exactDoubleLimit = std::uint64_t{1} << 53;
 
 std::string describe(double value) {
     std::array<char, 32> text{};
@@ -44,7 +43,7 @@ double exactQuotient(std::uint64_t x) {
 
 } // namespace
 
-Currency Currency::fromDouble(double value) {
+Currency Currency::fromDoubleRounded(double value) {
     if (!std::isfinite(value)) {
         throw CurrencyOverflow("cannot hold " + describe(value) +
                                " as a currency value: not a finite number");
@@ -91,7 +90,6 @@ Currency Currency::fromText(std::string_view text) {
     if (text.empty()) {
         throw std::invalid_argument("cannot read a currency value from an empty text");
     }
-    constexpr std::int64_t maxWhole = std::numeric_limits<std::int64_t>::max() / scale;
     std::int64_t whole = 0;
     for (const char ch : text) {
         if (ch < '0' || ch > '9') {
@@ -108,12 +106,8 @@ Currency Currency::fromText(std::string_view text) {
     return Currency(whole * scale);
 }
 
-double Currency::toDouble() const noexcept {
-    const std::uint64_t x = magnitude(m_scaled);
-    if (x <= exactDoubleLimit) {
-        return static_cast<double>(m_scaled) / static_cast<double>(scale);
-    }
-    const double quotient = exactQuotient(x);
+double Currency::toDoubleRounded() const noexcept {
+    const double quotient = exactQuotient(magnitude(m_scaled));
     return m_scaled < 0 ? -quotient : quotient;
 }
 
@@ -131,14 +125,7 @@ std::string Currency::toString() const {
     return text;
 }
 
-Currency& Currency::operator-=(Currency other) {
-    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
-    if ((other.m_scaled > 0 && m_scaled < lowest + other.m_scaled) ||
-        (other.m_scaled < 0 && m_scaled > highest + other.m_scaled)) {
-        throw CurrencyOverflow("cannot subtract " + other.toString() + " from " + toString() +
-                               ": the result is outside the range of a currency value");
-    }
-    m_scaled -= other.m_scaled;
-    return *this;
+void Currency::throwSubtractionOverflow(Currency other) const {
+    throw CurrencyOverflow("cannot subtract " + other.toString() + " from " + toString() +
+                           ": the result is outside the range of a currency value");
 }
