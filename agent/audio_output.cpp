@@ -46,17 +46,20 @@ void AudioOutput::open(int sampleRate) {
     format.setSampleFormat(QAudioFormat::Int16);
     m_sampleRate = sampleRate;
     m_sink = new QAudioSink(device, format, this);
-    // A quarter of a second of room: enough to ride over a late tick, little enough to stop quickly.
-    m_sink->setBufferSize(sampleRate / 2);
-    connect(m_sink, &QAudioSink::stateChanged, this, &AudioOutput::checkState);
     m_io = m_sink->start();
-    checkState();
+    // Connected only now: start() reports its first state change before it returns the device.
+    connect(m_sink, &QAudioSink::stateChanged, this, &AudioOutput::checkState);
+    if (m_io == nullptr)
+        fallBackToSilence(m_sink->error() == QAudio::OpenError ? "the audio output cannot be opened"
+                                                               : "the audio output did not start");
+    else
+        checkState();
 }
 
 void AudioOutput::checkState() {
     if (m_sink == nullptr)
         return;
-    if (m_io == nullptr || (m_sink->state() == QAudio::StoppedState && m_sink->error() != QAudio::NoError)) {
+    if (m_sink->state() == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
         switch (m_sink->error()) {
         case QAudio::OpenError:
             fallBackToSilence("the audio output cannot be opened");
@@ -80,8 +83,9 @@ qint64 AudioOutput::write(const char* data, qint64 bytes) {
     const qint64 room = m_sink->bytesFree();
     if (room <= 0)
         return 0;
-    const qint64 taken = m_io->write(data, std::min(room, bytes) & ~qint64(1));
-    return std::max<qint64>(0, taken);
+    const qint64 taken = std::max<qint64>(0, m_io->write(data, std::min(room, bytes) & ~qint64(1)));
+    m_totalWritten += taken;
+    return taken;
 }
 
 void AudioOutput::fallBackToSilence(const char* why) {

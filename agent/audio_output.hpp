@@ -21,6 +21,7 @@ public:
     bool isSilent() const { return m_silent; }
     // Hands over what the output takes now; returns the bytes taken (0 when silent).
     qint64 write(const char* data, qint64 bytes);
+    qint64 totalWritten() const { return m_totalWritten; }
 
 private:
     void checkState();
@@ -28,6 +29,7 @@ private:
 
     bool m_silent = false;
     int m_sampleRate = 0;
+    qint64 m_totalWritten = 0;
     QAudioSink* m_sink = nullptr;
     QIODevice* m_io = nullptr;
 };

@@ -258,5 +258,8 @@ TEST(AgentSound, PlaysThroughARealSoundServer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000)) << finished.size();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(control.audio().isSilent()) << err;
+    // A fresh null sink takes its first buffer and then holds it for a second or two, so only the
+    // start of the words is sure to have gone over.
+    EXPECT_GT(control.audio().totalWritten(), 0);
     EXPECT_EQ(err.find("without sound"), std::string::npos) << err;
 }
