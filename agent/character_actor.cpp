@@ -39,9 +39,9 @@ CharacterActor::CharacterActor(AgentControl& control, QString id, std::shared_pt
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    m_window->move(avail.topLeft() + QPoint(120, 120));
     startAnimation(m_data->rest, true);
     updateFrame(true);
+    m_window->moveCharacter(avail.topLeft() + QPoint(120, 120));
 }
 
 CharacterActor::~CharacterActor() {
@@ -151,13 +151,13 @@ void CharacterActor::startNext() {
     }
     case Request::Kind::MoveTo: {
         const QPoint target(m_active->request.x, m_active->request.y);
-        if (m_active->speedMs == 0 || m_window->pos() == target) {
-            m_window->move(target);
+        if (m_active->speedMs == 0 || m_window->characterPos() == target) {
+            m_window->moveCharacter(target);
             finishActive();
             return;
         }
         m_balloon->hide();
-        m_glideFrom = m_window->pos();
+        m_glideFrom = m_window->characterPos();
         m_glideTo = target;
         m_glideStart = now();
         m_glideDuration = m_active->speedMs;
@@ -236,7 +236,7 @@ void CharacterActor::beginSpeaking() {
     m_balloonHide.stop();
     m_balloon->setText(m_active->request.text);
     if (m_window->isVisible()) {
-        m_balloon->placeNear(m_window->geometry());
+        m_balloon->placeNear(m_window->characterRect());
         m_balloon->show();
     }
     startAnimation(m_data->speaking, true);
@@ -301,7 +301,7 @@ void CharacterActor::updateGlide() {
     const double u = std::clamp((now() - m_glideStart) / m_glideDuration, 0.0, 1.0);
     const double eased = u * u * (3 - 2 * u);
     const QPointF p = QPointF(m_glideFrom) + (QPointF(m_glideTo) - QPointF(m_glideFrom)) * eased;
-    m_window->move(u >= 1 ? m_glideTo : p.toPoint());
+    m_window->moveCharacter(u >= 1 ? m_glideTo : p.toPoint());
     if (u >= 1)
         finishActive();
 }
@@ -354,7 +354,7 @@ void CharacterActor::updateFrame(bool force) {
         return;
     m_shownKey = key;
     const CharacterRenderer::Frame& f = m_renderer.frame(m_animation, frame, mouth);
-    m_window->setFrame(f.pixmap, f.mask);
+    m_window->setFrame(f.pixmap, f.mask, m_renderer.frameOrigin(), m_renderer.frameSize());
 }
 
 } // namespace agent

@@ -44,6 +44,21 @@ PartPose poseOf(const Track& track, double t) {
 } // namespace
 
 CharacterRenderer::CharacterRenderer(std::shared_ptr<const CharacterData> data) : m_data(std::move(data)) {
+    // Arms, wand and sparkles may reach past the frame; the canvas grows to hold every pose of
+    // every animation, worked out from the parts' bounds without drawing anything.
+    const QRectF frame(QPointF(0, 0), m_data->frameSize);
+    m_extent = frame;
+    for (std::size_t a = 0; a < m_data->animations.size(); ++a) {
+        for (int f = 0; f < frameCount(int(a)); ++f) {
+            const Posed posed = pose(int(a), f, -2);
+            for (std::size_t i = 0; i < m_data->parts.size(); ++i)
+                if (posed.opacity[i] > 0.001)
+                    m_extent |= posed.world[i].mapRect(m_data->parts[i].bounds);
+        }
+    }
+    const double mx = frame.width() / 4;
+    const double my = frame.height() / 4;
+    m_extent &= frame.adjusted(-mx, -my, mx, my);
     setHeight(int(std::lround(m_data->frameSize.height())));
 }
 
@@ -52,9 +67,13 @@ void CharacterRenderer::setHeight(int pixels) {
     const int width =
         std::max(1, int(std::lround(pixels * m_data->frameSize.width() / m_data->frameSize.height())));
     const QSize size(width, pixels);
-    if (size == m_size)
+    if (size == m_frameSize)
         return;
-    m_size = size;
+    m_frameSize = size;
+    const double scale = pixels / m_data->frameSize.height();
+    m_origin = QPoint(int(std::ceil(-m_extent.left() * scale)), int(std::ceil(-m_extent.top() * scale)));
+    m_canvasSize = QSize(m_origin.x() + int(std::ceil(m_extent.right() * scale)),
+                         m_origin.y() + int(std::ceil(m_extent.bottom() * scale)));
     m_cache.clear();
 }
 
@@ -67,7 +86,7 @@ int CharacterRenderer::frameAt(int animation, double seconds) const {
     return std::min(index, frameCount(animation) - 1);
 }
 
-QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) const {
+CharacterRenderer::Posed CharacterRenderer::pose(int animation, int frameIndex, int mouth) const {
     const CharacterData& d = *m_data;
     const Animation& anim = d.animations[animation];
     const double t = std::min(anim.duration, double(frameIndex) / d.fps);
@@ -77,9 +96,9 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) const
         poses[track.part] = poseOf(track, t);
 
     // Parents come before their children in the part list, so one pass resolves the chain.
-    std::vector<QTransform> world(d.parts.size());
-    std::vector<double> opacity(d.parts.size(), 1.0);
-    std::vector<bool> visible(d.parts.size(), true);
+    Posed posed;
+    posed.world.resize(d.parts.size());
+    posed.opacity.assign(d.parts.size(), 1.0);
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
         const Part& part = d.parts[i];
         const PartPose& p = poses[i];
@@ -89,29 +108,34 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) const
         rotation.rotate(p.rotate);
         local *= rotation;
         local *= QTransform::fromTranslate(part.pivot.x() + p.tx, part.pivot.y() + p.ty);
-        world[i] = local;
-        opacity[i] = p.opacity;
-        visible[i] = part.mouth < 0 || part.mouth == mouth;
+        posed.world[i] = local;
+        // A mouth shape that is not showing hides its part and everything hung on it.
+        posed.opacity[i] = (part.mouth < 0 || part.mouth == mouth || mouth == -2) ? p.opacity : 0.0;
         if (part.parent >= 0) {
-            world[i] *= world[part.parent];
-            opacity[i] *= opacity[part.parent];
-            visible[i] = visible[i] && visible[part.parent];
+            posed.world[i] *= posed.world[part.parent];
+            posed.opacity[i] *= posed.opacity[part.parent];
         }
     }
+    return posed;
+}
 
-    QImage image(m_size, QImage::Format_ARGB32_Premultiplied);
+QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) const {
+    const CharacterData& d = *m_data;
+    const Posed posed = pose(animation, frameIndex, mouth);
+    QImage image(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QTransform toPixels =
-        QTransform::fromScale(m_size.width() / d.frameSize.width(), m_size.height() / d.frameSize.height());
+    const QTransform toPixels = QTransform::fromScale(m_frameSize.width() / d.frameSize.width(),
+                                                      m_frameSize.height() / d.frameSize.height()) *
+                                QTransform::fromTranslate(m_origin.x(), m_origin.y());
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
-        if (!visible[i] || opacity[i] <= 0.001)
-            continue;
         const Part& part = d.parts[i];
-        painter.setOpacity(opacity[i]);
-        painter.setWorldTransform(part.placement * world[i] * toPixels);
+        if (posed.opacity[i] <= 0.001 || part.elementBounds.isEmpty())
+            continue;
+        painter.setOpacity(posed.opacity[i]);
+        painter.setWorldTransform(part.placement * posed.world[i] * toPixels);
         d.artwork->render(&painter, part.id, part.elementBounds);
     }
     painter.end();

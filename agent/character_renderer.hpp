@@ -5,10 +5,14 @@
 #include <QBitmap>
 #include <QImage>
 #include <QPixmap>
+#include <QPoint>
+#include <QRectF>
 #include <QSize>
+#include <QTransform>
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace agent {
 
@@ -24,8 +28,11 @@ public:
     explicit CharacterRenderer(std::shared_ptr<const CharacterData> data);
 
     const CharacterData& data() const { return *m_data; }
+    // The frame is `pixels` tall; the canvas around it holds whatever the poses reach beyond it.
     void setHeight(int pixels);
-    QSize pixelSize() const { return m_size; }
+    QSize frameSize() const { return m_frameSize; }
+    QSize canvasSize() const { return m_canvasSize; }
+    QPoint frameOrigin() const { return m_origin; } // the frame's top-left on the canvas
 
     // Frame index of time `seconds` into an animation (the last frame once it is over).
     int frameAt(int animation, double seconds) const;
@@ -36,8 +43,18 @@ public:
     QImage render(int animation, int frameIndex, int mouth) const;
 
 private:
+    struct Posed {
+        std::vector<QTransform> world; // frame coordinates, posed
+        std::vector<double> opacity;   // 0 for a part not drawn
+    };
+    // mouth -2: every mouth shape at once (for the extent).
+    Posed pose(int animation, int frameIndex, int mouth) const;
+
     std::shared_ptr<const CharacterData> m_data;
-    QSize m_size;
+    QRectF m_extent; // frame coordinates
+    QSize m_frameSize;
+    QSize m_canvasSize;
+    QPoint m_origin;
     std::unordered_map<quint64, Frame> m_cache;
 };
 

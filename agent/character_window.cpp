@@ -13,7 +13,13 @@ CharacterWindow::CharacterWindow(const QString& title)
     setWindowTitle(title);
 }
 
-void CharacterWindow::setFrame(const QPixmap& pixmap, const QBitmap& mask) {
+void CharacterWindow::setFrame(const QPixmap& pixmap, const QBitmap& mask, QPoint origin, QSize frameSize) {
+    if (origin != m_origin) {
+        const QPoint at = characterPos();
+        m_origin = origin;
+        moveCharacter(at);
+    }
+    m_frameSize = frameSize;
     if (size() != pixmap.size())
         setFixedSize(pixmap.size());
     m_pixmap = pixmap;

@@ -13,7 +13,12 @@ class CharacterWindow : public QWidget {
 public:
     explicit CharacterWindow(const QString& title);
 
-    void setFrame(const QPixmap& pixmap, const QBitmap& mask);
+    // `origin` is where the character's frame (of `frameSize`) starts on the pixmap.
+    void setFrame(const QPixmap& pixmap, const QBitmap& mask, QPoint origin, QSize frameSize);
+    // The character's place on screen is its frame's top-left, whatever the canvas around it.
+    QPoint characterPos() const { return pos() + m_origin; }
+    void moveCharacter(QPoint topLeft) { move(topLeft - m_origin); }
+    QRect characterRect() const { return QRect(characterPos(), m_frameSize); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,6 +26,8 @@ protected:
 private:
     QPixmap m_pixmap;
     qint64 m_maskKey = 0;
+    QPoint m_origin;
+    QSize m_frameSize;
 };
 
 } // namespace agent

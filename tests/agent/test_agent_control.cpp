@@ -98,8 +98,8 @@ TEST_F(AgentControlTest, RequestsRunOneAfterAnotherInTheOrderMade) {
     auto window = findTopLevel<CharacterWindow>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->pos(), QPoint(250, 175));
-    EXPECT_EQ(window->size(), QSize(146, 205));
+    EXPECT_EQ(window->characterPos(), QPoint(250, 175));
+    EXPECT_EQ(window->characterRect().size(), QSize(146, 205));
 }
 
 TEST_F(AgentControlTest, PlayMatchesNamesWithoutRegardToCaseAndRejectsUnknownOnesAtTheCall) {
@@ -133,7 +133,7 @@ TEST_F(AgentControlTest, SetHeightActsAtOnceAndQueuesNothing) {
     tiny->setHeight(300);
     auto window = findTopLevel<CharacterWindow>();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->size(), QSize(150, 300)); // the artwork is 100 by 200
+    EXPECT_EQ(window->characterRect().size(), QSize(150, 300)); // the artwork is 100 by 200
     EXPECT_TRUE(rec.made.isEmpty());
     EXPECT_THROW(tiny->setHeight(0), AgentError);
 }
@@ -143,15 +143,17 @@ TEST_F(AgentControlTest, MoveToGlidesOrJumpsAndEndsOnTheTarget) {
     auto tiny = control->characters().item(QStringLiteral("Tiny"));
     auto window = findTopLevel<CharacterWindow>();
     ASSERT_NE(window, nullptr);
-    const QPoint start = window->pos();
+    const QPoint start = window->characterPos();
     const QPoint target = start + QPoint(400, 300);
     QList<QPoint> atStart;
     QList<QPoint> atEnd;
     QSet<int> path; // distinct x positions passed through
-    QObject::connect(control.get(), &AgentControl::requestStarted, window, [&] { atStart << window->pos(); });
-    QObject::connect(control.get(), &AgentControl::requestFinished, window, [&] { atEnd << window->pos(); });
+    QObject::connect(control.get(), &AgentControl::requestStarted, window,
+                     [&] { atStart << window->characterPos(); });
+    QObject::connect(control.get(), &AgentControl::requestFinished, window,
+                     [&] { atEnd << window->characterPos(); });
     QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { path << window->pos().x(); });
+    QObject::connect(&probe, &QTimer::timeout, [&] { path << window->characterPos().x(); });
     probe.start(1);
     tiny->moveTo(target.x(), target.y(), 4000); // 200 ms at the test's time scale
     tiny->moveTo(10, 20, 0);

@@ -113,7 +113,13 @@ TEST(CharacterRenderer, MerlinFillsAFrameOfTheRequestedHeightKeepingItsShape) {
         loadCharacterFile(resolveLoadKey(QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"))));
     CharacterRenderer renderer(data);
     renderer.setHeight(205);
-    EXPECT_EQ(renderer.pixelSize(), QSize(146, 205));
+    EXPECT_EQ(renderer.frameSize(), QSize(146, 205));
+    // Room for whatever reaches past the frame, but not a lot more.
+    const QSize canvas = renderer.canvasSize();
+    EXPECT_GE(canvas.width(), 146);
+    EXPECT_GE(canvas.height(), 205);
+    EXPECT_LE(canvas.width(), 146 * 3 / 2);
+    EXPECT_LE(canvas.height(), 205 * 3 / 2);
     const QImage image = renderer.render(data->rest, 0, 0);
     int opaque = 0;
     for (int y = 0; y < image.height(); ++y)
