@@ -12,6 +12,8 @@ namespace agent {
 namespace {
 
 constexpr std::size_t maxCachedFrames = 1500;
+// Parts are kept at twice the window's resolution, so turned and shifted parts stay sharp.
+constexpr int spriteOversample = 2;
 
 double easeInOut(double u) {
     return u * u * (3 - 2 * u);
@@ -75,6 +77,7 @@ void CharacterRenderer::setHeight(int pixels) {
     m_canvasSize = QSize(m_origin.x() + int(std::ceil(m_extent.right() * scale)),
                          m_origin.y() + int(std::ceil(m_extent.bottom() * scale)));
     m_cache.clear();
+    m_sprites.clear();
 }
 
 int CharacterRenderer::frameCount(int animation) const {
@@ -119,7 +122,65 @@ CharacterRenderer::Posed CharacterRenderer::pose(int animation, int frameIndex, 
     return posed;
 }
 
-QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) const {
+double CharacterRenderer::scale() const {
+    return m_frameSize.height() / m_data->frameSize.height();
+}
+
+void CharacterRenderer::buildSprites() {
+    // Each part drawn once from the SVG at the current size; frames are then put together from
+    // these pictures, which is many times quicker than drawing the SVG for every frame.
+    const CharacterData& d = *m_data;
+    const double s = scale();
+    m_sprites.assign(d.parts.size(), Sprite{});
+    for (std::size_t i = 0; i < d.parts.size(); ++i) {
+        const Part& part = d.parts[i];
+        if (part.elementBounds.isEmpty())
+            continue;
+        const QRectF pixels = QTransform::fromScale(s, s).mapRect(part.bounds);
+        const QRect area = pixels.toAlignedRect().adjusted(-1, -1, 1, 1);
+        Sprite& sprite = m_sprites[i];
+        sprite.topLeft = area.topLeft();
+        sprite.image = QImage(area.size() * spriteOversample, QImage::Format_ARGB32_Premultiplied);
+        sprite.image.fill(Qt::transparent);
+        QPainter painter(&sprite.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setWorldTransform(part.placement * QTransform::fromScale(s, s) *
+                                  QTransform::fromTranslate(-area.left(), -area.top()) *
+                                  QTransform::fromScale(spriteOversample, spriteOversample));
+        d.artwork->render(&painter, part.id, part.elementBounds);
+    }
+}
+
+QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
+    const CharacterData& d = *m_data;
+    if (m_sprites.size() != d.parts.size())
+        buildSprites();
+    const Posed posed = pose(animation, frameIndex, mouth);
+    const double s = scale();
+    const QTransform toPixels =
+        QTransform::fromScale(s, s) * QTransform::fromTranslate(m_origin.x(), m_origin.y());
+    const QTransform fromPixels = QTransform::fromScale(1 / s, 1 / s);
+    QImage image(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (std::size_t i = 0; i < d.parts.size(); ++i) {
+        const Sprite& sprite = m_sprites[i];
+        if (posed.opacity[i] <= 0.001 || sprite.image.isNull())
+            continue;
+        painter.setOpacity(posed.opacity[i]);
+        const QTransform spriteToFrame =
+            QTransform::fromScale(1.0 / spriteOversample, 1.0 / spriteOversample) *
+            QTransform::fromTranslate(sprite.topLeft.x(), sprite.topLeft.y()) * fromPixels;
+        painter.setWorldTransform(spriteToFrame * posed.world[i] * toPixels);
+        painter.drawImage(0, 0, sprite.image);
+    }
+    painter.end();
+    return image;
+}
+
+QImage CharacterRenderer::renderFromSvg(int animation, int frameIndex, int mouth) const {
     const CharacterData& d = *m_data;
     const Posed posed = pose(animation, frameIndex, mouth);
     QImage image(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
@@ -127,9 +188,8 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) const
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QTransform toPixels = QTransform::fromScale(m_frameSize.width() / d.frameSize.width(),
-                                                      m_frameSize.height() / d.frameSize.height()) *
-                                QTransform::fromTranslate(m_origin.x(), m_origin.y());
+    const QTransform toPixels =
+        QTransform::fromScale(scale(), scale()) * QTransform::fromTranslate(m_origin.x(), m_origin.y());
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
         const Part& part = d.parts[i];
         if (posed.opacity[i] <= 0.001 || part.elementBounds.isEmpty())

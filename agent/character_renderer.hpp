@@ -39,8 +39,10 @@ public:
     int frameCount(int animation) const;
     const Frame& frame(int animation, int frameIndex, int mouth);
 
-    // Draws without the cache (benchmarks).
-    QImage render(int animation, int frameIndex, int mouth) const;
+    // Draws without the frame cache (benchmarks, tools).
+    QImage render(int animation, int frameIndex, int mouth);
+    // Draws every part straight from the SVG: slower, the reference for render().
+    QImage renderFromSvg(int animation, int frameIndex, int mouth) const;
 
 private:
     struct Posed {
@@ -50,7 +52,15 @@ private:
     // mouth -2: every mouth shape at once (for the extent).
     Posed pose(int animation, int frameIndex, int mouth) const;
 
+    struct Sprite {
+        QImage image;   // the part at the current size, oversampled
+        QPoint topLeft; // where it sits, in unposed frame pixels
+    };
+    double scale() const; // frame units -> pixels
+    void buildSprites();
+
     std::shared_ptr<const CharacterData> m_data;
+    std::vector<Sprite> m_sprites;
     QRectF m_extent; // frame coordinates
     QSize m_frameSize;
     QSize m_canvasSize;

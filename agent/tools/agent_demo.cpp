@@ -1,6 +1,7 @@
 // Shows a character doing everything it can, for looking at it by eye:
 //   agent_demo [--key LOADKEY] [--height H] [--silent]      on screen: show, glide, every animation, speech
-//   agent_demo --sheet out.png [--key LOADKEY] [--height H] every animation's frames, 5 a second, in a grid
+//   agent_demo --sheet out.png [--key LOADKEY] [--height H] [--from-svg]  every animation's frames, 5 a
+//   second
 #include "agent_control.hpp"
 #include "character.hpp"
 #include "character_loader.hpp"
@@ -16,7 +17,7 @@
 
 namespace {
 
-int writeSheet(const QString& key, int height, const QString& out) {
+int writeSheet(const QString& key, int height, const QString& out, bool fromSvg) {
     auto data = std::make_shared<agent::CharacterData>(agent::loadCharacterFile(agent::resolveLoadKey(key)));
     agent::CharacterRenderer renderer(data);
     renderer.setHeight(height);
@@ -33,7 +34,8 @@ int writeSheet(const QString& key, int height, const QString& out) {
             const int frame = renderer.frameAt(int(a), c * 0.2);
             const int mouth = int(a) == data->speaking ? c % std::max<int>(1, int(data->mouths.size())) : 0;
             const QPoint at(c * cell.width(), int(a) * cell.height());
-            p.drawImage(at + QPoint(2, 16), renderer.render(int(a), frame, mouth));
+            p.drawImage(at + QPoint(2, 16), fromSvg ? renderer.renderFromSvg(int(a), frame, mouth)
+                                                    : renderer.render(int(a), frame, mouth));
             p.setPen(Qt::white);
             p.drawText(at + QPoint(2, 12), QStringLiteral("%1 %2s").arg(anim.name).arg(c * 0.2, 0, 'f', 1));
         }
@@ -78,11 +80,14 @@ int main(int argc, char* argv[]) {
     parser.addOption(
         {QStringLiteral("sheet"), QStringLiteral("write a contact sheet"), QStringLiteral("png")});
     parser.addOption({QStringLiteral("silent"), QStringLiteral("no sound")});
+    parser.addOption(
+        {QStringLiteral("from-svg"), QStringLiteral("sheet drawn straight from the SVG (reference)")});
     parser.process(app);
     const QString key = parser.value(QStringLiteral("key"));
     const int height = parser.value(QStringLiteral("height")).toInt();
     if (parser.isSet(QStringLiteral("sheet")))
-        return writeSheet(key, height, parser.value(QStringLiteral("sheet")));
+        return writeSheet(key, height, parser.value(QStringLiteral("sheet")),
+                          parser.isSet(QStringLiteral("from-svg")));
 
     agent::prepareSpeech();
     agent::AgentControl control(nullptr,

@@ -212,6 +212,19 @@ TEST_F(AgentControlTest, BalloonRevealsTheWordsAsTheyAreSpokenThenHides) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 4000));
 }
 
+TEST_F(AgentControlTest, WithoutAVoiceTheBalloonStillShowsTheWords) {
+    control->characters().load(QStringLiteral("Mute"), QStringLiteral(AGENT_FIXTURES "/mute_voice.acs"));
+    auto mute = control->characters().item(QStringLiteral("Mute"));
+    QSignalSpy finished(control.get(), &AgentControl::requestFinished);
+    mute->show();
+    mute->speak(QStringLiteral("trecentoquaranta e cinque"));
+    auto balloon = findTopLevel<BalloonWindow>();
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return balloon->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 5000)) << finished.size();
+    EXPECT_EQ(balloon->shownText(), QStringLiteral("trecentoquaranta e cinque"));
+}
+
 TEST_F(AgentControlTest, CallsReturnAtOnceWhileALongUtteranceIsSpoken) {
     control = std::make_unique<AgentControl>(nullptr, AgentOptions{.silent = true, .timeScale = 1});
     Recorder rec(*control);

@@ -129,3 +129,25 @@ TEST(CharacterRenderer, MerlinFillsAFrameOfTheRequestedHeightKeepingItsShape) {
     EXPECT_GT(opaque, image.width() * image.height() / 6);
     EXPECT_LT(opaque, image.width() * image.height() * 9 / 10);
 }
+
+TEST(CharacterRenderer, FramesPutTogetherFromPartsMatchTheSvgDrawing) {
+    auto data = std::make_shared<CharacterData>(
+        loadCharacterFile(resolveLoadKey(QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"))));
+    CharacterRenderer renderer(data);
+    renderer.setHeight(205);
+    for (const char* name : {"Wave", "Announce", "Show"}) {
+        const int anim = data->findAnimation(QLatin1String(name));
+        ASSERT_GE(anim, 0) << name;
+        for (int frame : {0, renderer.frameCount(anim) / 3, renderer.frameCount(anim) / 2}) {
+            const QImage quick = renderer.render(anim, frame, 0);
+            const QImage reference = renderer.renderFromSvg(anim, frame, 0);
+            ASSERT_EQ(quick.size(), reference.size());
+            double diff = 0;
+            for (int y = 0; y < quick.height(); ++y)
+                for (int x = 0; x < quick.width(); ++x)
+                    diff += std::abs(qAlpha(quick.pixel(x, y)) - qAlpha(reference.pixel(x, y)));
+            // Only edge pixels may differ, and only a little.
+            EXPECT_LT(diff / (quick.width() * quick.height()), 2.0) << name << " frame " << frame;
+        }
+    }
+}
