@@ -85,14 +85,15 @@ void bmIcuSpellout(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// Repeated and interleaved, so a burst of load elsewhere on the machine moves the medians little.
 void inputSets(benchmark::internal::Benchmark* bench) {
-    bench->ArgName("set")->Arg(0)->Arg(1);
+    bench->ArgName("set")->Arg(0)->Arg(1)->Repetitions(5)->DisplayAggregatesOnly(true);
 }
 
 BENCHMARK(bmNumlett)->Apply(inputSets);
 BENCHMARK(bmIcuSpellout)->Apply(inputSets);
 
-// Collects ns per number from each run so the ratios can be printed after the table.
+// Collects the median ns per number of each benchmark so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_Defaults : OO_Tabular) {}
@@ -100,9 +101,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                const double ns = run.GetAdjustedRealTime();
-                m_nsPerNumber[run.benchmark_name()] = ns;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+                m_nsPerNumber[run.run_name.function_name + "/" + run.run_name.args] =
+                    run.GetAdjustedRealTime();
             }
         }
     }
@@ -128,8 +129,13 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    // Interleaving is the default here; a flag given on the command line still wins.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
     RatioReporter reporter;

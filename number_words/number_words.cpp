@@ -10,26 +10,16 @@ namespace {
 // 1000^n for the group number n, exact in double precision.
 constexpr std::array<double, 4> powersOf1000{1.0, 1e3, 1e6, 1e9};
 
-// Bytes of the longest word string a value within the table can give: the longest words of each group
-// (a milliards group of 2,7xx included) come to 135, and the accent of a final "tre" adds one.
-// Reserving it up front keeps each call to a single allocation.
-constexpr std::size_t longestWords = 136;
-
 // Italian writes the accent on a final "tre" of a compound number ("ventitré"), never on "tre" alone.
-void accentFinalTre(std::string& words) {
+void accentFinalTre(WordBuffer& words) {
     constexpr std::string_view tre = "tre";
-    if (words.size() > tre.size() && words.ends_with(tre)) {
-        words.pop_back();
-        words += "\u00e9";
+    if (words.view().size() > tre.size() && words.view().ends_with(tre)) {
+        words.dropLast(1);
+        words.append("\u00e9");
     }
 }
 
 } // namespace
-
-NumberTooLarge::NumberTooLarge(Currency value)
-    : std::out_of_range("the number " + value.toString() +
-                        " is too large to spell in words: whole numbers up to 2799999999999 can be spelled"),
-      m_value(value) {}
 
 NumberWords::NumberWords(ZeroNotice zeroNotice) : m_zeroNotice(std::move(zeroNotice)) {
     if (!m_zeroNotice) {
@@ -41,9 +31,8 @@ NumberWords::NumberWords(ZeroNotice zeroNotice) : m_zeroNotice(std::move(zeroNot
         "sette",     "otto",     "nove",        "dieci",    "undici",     "dodici",  "tredici", "quattordici",
         "quindici",  "sedici",   "diciassette", "diciotto", "diciannove", "venti",   "trenta",  "quaranta",
         "cinquanta", "sessanta", "settanta",    "ottanta",  "novanta"};
-    // The table never changes after this, so neither do the words of a group.
     for (std::size_t a = 1; a < m_groupWords.size(); ++a) {
-        appendGroup(m_groupWords[a], static_cast<double>(a), Currency());
+        m_groupWords[a] = WordSlot(spelledGroup(static_cast<double>(a), Currency()));
     }
 }
 
@@ -55,8 +44,9 @@ const std::string& NumberWords::word(double index, Currency numer) const {
     return m_parole[static_cast<std::size_t>(index)]; // a whole number, so the conversion is exact
 }
 
-// The words of the group value a, without its group word: hundreds, then what is below one hundred.
-void NumberWords::appendGroup(std::string& words, double a, Currency numer) const {
+// The words of the group value a without its group word: the hundreds, then what is below one hundred.
+std::string NumberWords::spelledGroup(double a, Currency numer) const {
+    std::string words;
     double b = a;
     if (b > 99) {
         const double c = std::floor(b / 100);
@@ -77,50 +67,54 @@ void NumberWords::appendGroup(std::string& words, double a, Currency numer) cons
         }
         words += word(b + 1, numer);
     }
+    return words;
 }
 
 std::string NumberWords::numlett(Currency& numer) {
     if (numer.scaled() == 0) {
         m_zeroNotice();
     }
-    std::string words;
-    words.reserve(longestWords);
+    WordBuffer words;
 
     double value = numer.toDouble(); // numer changes only at a group's write-back
+    // Unrolled, each group divides by a constant power of 1000.
+#pragma GCC unroll 4
     for (std::int16_t n = 3; n >= 0; --n) {
         const double power = powersOf1000[static_cast<std::size_t>(n)];
-        const double a = std::floor(value / power);
-        if (!(a > 0)) {
+        // value / power rounds to 1 or more exactly when value >= power: the empty test needs no division.
+        if (!(value >= power)) {
             continue;
         }
+        const double a = std::floor(value / power);
         if (a < static_cast<double>(m_groupWords.size())) {
-            words += m_groupWords[static_cast<std::size_t>(a)];
+            words.append(m_groupWords[static_cast<std::size_t>(a)]);
         } else {
-            appendGroup(words, a, numer); // a milliards group of a thousand or more
+            words.append(spelledGroup(a, numer)); // a milliards group of a thousand or more
         }
         // The group word depends on the whole group value: 21 thousand is "ventunomila".
         switch (n) {
         case 3:
             if (a == 1) {
-                words = "unmiliardo";
+                words.clear();
+                words.append("unmiliardo");
             } else {
-                words += "miliardi";
+                words.append("miliardi");
             }
             break;
         case 2:
             if (a == 1) {
-                words.resize(words.size() - 3);
-                words += "unmilione";
+                words.dropLast(3); // this group's "uno"
+                words.append("unmilione");
             } else {
-                words += "milioni";
+                words.append("milioni");
             }
             break;
         case 1:
             if (a == 1) {
-                words.resize(words.size() - 3);
-                words += "mille";
+                words.dropLast(3);
+                words.append("mille");
             } else {
-                words += "mila";
+                words.append("mila");
             }
             break;
         default:
@@ -130,5 +124,5 @@ std::string NumberWords::numlett(Currency& numer) {
         value = numer.toDouble();
     }
     accentFinalTre(words);
-    return words;
+    return words.toString();
 }

@@ -41,6 +41,10 @@ public:
     constexpr std::int64_t scaled() const noexcept { return m_scaled; }
     // The integer divided by 10,000, correctly rounded to the nearest double.
     double toDouble() const noexcept {
+        // A whole number is exact as a double (the range stays below 2^53), so it needs no rounding.
+        if (m_scaled % scale == 0) {
+            return static_cast<double>(m_scaled / scale);
+        }
         // Up to 2^53 the integer is itself a double, so one division rounds correctly.
         if (m_scaled >= -exactDoubleLimit && m_scaled <= exactDoubleLimit) {
             return static_cast<double>(m_scaled) / static_cast<double>(scale);
