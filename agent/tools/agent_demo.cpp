@@ -98,6 +98,8 @@ int main(int argc, char* argv[]) {
                          std::printf("start %d %s\n", int(r.kind), qPrintable(r.text));
                          std::fflush(stdout);
                      });
+    int remaining = 0;
+    control.setRequestObserver([&remaining](const QString&, const agent::Request&) { ++remaining; });
     auto merlin = control.characters().item(QStringLiteral("Merlin"));
     merlin->show();
     merlin->moveTo(250, 175);
@@ -110,7 +112,6 @@ int main(int argc, char* argv[]) {
     }
     merlin->moveTo(700, 400);
     merlin->speak(QStringLiteral("Sei veramente ok"));
-    int remaining = 15;
     QObject::connect(&control, &agent::AgentControl::requestFinished, &app, [&] {
         if (--remaining == 0)
             QTimer::singleShot(2000, &app, &QApplication::quit);
