@@ -1,0 +1,65 @@
+#include "agent_control.hpp"
+#include "balloon_window.hpp"
+#include "character.hpp"
+#include "character_window.hpp"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace agent;
+
+namespace {
+
+template <typename T> T* findTopLevel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<T*>(w))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// On a real X server: the character and its balloon appear, shaped, without taking the focus.
+TEST(AgentX11, CharacterAndBalloonNeverTakeTheFocusAndAreShaped) {
+    QWidget game;
+    auto* answer = new QLineEdit(&game);
+    game.setGeometry(100, 100, 800, 600);
+    game.show();
+    game.activateWindow();
+    answer->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&game));
+
+    AgentControl control(nullptr, AgentOptions{.silent = true, .timeScale = 4});
+    control.characters().load(QStringLiteral("Merlin"),
+                              QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"));
+    auto merlin = control.characters().item(QStringLiteral("Merlin"));
+    QSignalSpy finished(&control, &AgentControl::requestFinished);
+    merlin->setHeight(205);
+    merlin->show();
+    merlin->moveTo(250, 175);
+    merlin->speak(QStringLiteral("Sei veramente ok"));
+    auto* balloon = findTopLevel<BalloonWindow>();
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return balloon->isVisible(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_TRUE(game.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, 10000)) << finished.size();
+
+    auto* window = findTopLevel<CharacterWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->characterPos(), QPoint(250, 175));
+    // The mask follows the figure: it covers part of the window, not all of it.
+    const QRegion mask = window->mask();
+    const QRect box = window->rect();
+    qint64 masked = 0;
+    for (const QRect& r : mask)
+        masked += qint64(r.width()) * r.height();
+    EXPECT_GT(masked, box.width() * box.height() / 5);
+    EXPECT_LT(masked, box.width() * box.height() * 9 / 10);
+    EXPECT_TRUE(game.isActiveWindow());
+}
