@@ -22,11 +22,12 @@ std::uint64_t magnitude(std::int64_t value) {
                      : static_cast<std::uint64_t>(value);
 }
 
-// x / 10,000 rounded once to a double, for any x below 2^64.
-// Long division yields a quotient of 63 to 64 bits plus a sticky bit for a non-zero remainder, so the
-// single integer-to-double conversion rounds exactly as the true quotient would.
+// x / 10,000 rounded once to a double, for any x.
+// Long division of x * 2^shift gives a quotient of 63 or 64 bits, well past the 53 a double keeps; its last
+// bit is made sticky for a non-zero remainder, so the one integer-to-double conversion rounds exactly as
+// the true quotient would.
 double exactQuotient(std::uint64_t x) {
-    const int shift = 63 - std::bit_width(x) + 14; // quotient x * 2^shift / 10,000 ends up in [2^63, 2^64)
+    const int shift = 77 - static_cast<int>(std::bit_width(x)); // x * 2^shift lies in [2^76, 2^77)
     std::uint64_t quotient = x / Currency::scale;
     std::uint64_t remainder = x % Currency::scale;
     for (int i = 0; i < shift; ++i) {

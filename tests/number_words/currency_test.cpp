@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -79,6 +81,33 @@ const FromDoubleCase fromDoubleCases[] = {
 TEST(CurrencyTest, FromDoubleRoundsToNearestTenThousandthTiesToEven) {
     for (const auto& c : fromDoubleCases) {
         EXPECT_EQ(Currency::fromDouble(c.value).scaled(), c.expected) << c.value;
+    }
+}
+
+// glibc's printf rounds the exact binary value of a double, ties to even, so "%.4f" is a reference too.
+std::int64_t printedTenThousandths(double value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.4f", value);
+    std::string digits(text.data());
+    digits.erase(digits.find('.'), 1);
+    return std::stoll(digits);
+}
+
+TEST(CurrencyTest, FromDoubleMatchesPrintfRoundingOnRandomValues) {
+    std::mt19937_64 random(1'101);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-20, 48);
+    std::uniform_int_distribution<std::int64_t> tie(0, 99'999'999);
+    for (int i = 0; i < 200'000; ++i) {
+        double value = std::ldexp(mantissa(random), exponent(random));
+        if (i % 2 == 1) {
+            // Right next to a tie, where rounding a product in double precision goes wrong.
+            value = std::nextafter((static_cast<double>(tie(random)) + 0.5) / 10'000, i % 4 == 1 ? 0.0 : 1e9);
+        }
+        if (i % 8 == 0) {
+            value = -value;
+        }
+        ASSERT_EQ(Currency::fromDouble(value).scaled(), printedTenThousandths(value)) << value;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 }
 
 // ICU's Italian spellout, written the way this program joins words: ICU separates words with blanks and
-// soft hyphens, elides "cento" before "otto" and "ottanta", and says "unmila" inside "ventunmila".
+// soft hyphens, elides "cento" before "otto" and "ottanta", and writes "un" for "uno" before "mila",
+// "milioni" and "miliardi" ("ventunmila").
 class ItalianSpellout {
 public:
     ItalianSpellout() {
@@ -39,6 +41,8 @@ public:
         replaceAll(text, " ", "");
         replaceAll(text, "centott", "centoott");
         replaceAll(text, "unmila", "unomila");
+        replaceAll(text, "unmilioni", "unomilioni");
+        replaceAll(text, "unmiliardi", "unomiliardi");
         return text;
     }
 
@@ -75,6 +79,16 @@ TEST_F(NumberWordsIcuTest, AgreesExactlyOnTheGameRange) {
 TEST_F(NumberWordsIcuTest, AgreesUpToAMillionApartFromTheAccent) {
     ASSERT_TRUE(icu.ok());
     for (std::int64_t n = 1'000; n <= 1'000'000; ++n) {
+        ASSERT_EQ(withoutAccent(numlett(n)), withoutAccent(icu.words(n))) << n;
+    }
+}
+
+TEST_F(NumberWordsIcuTest, AgreesOnRandomValuesUpToTheMilliardsApartFromTheAccent) {
+    ASSERT_TRUE(icu.ok());
+    std::mt19937_64 random(1'101);
+    std::uniform_int_distribution<std::int64_t> draw(1, 999'999'999'999);
+    for (int i = 0; i < 20'000; ++i) {
+        const std::int64_t n = draw(random);
         ASSERT_EQ(withoutAccent(numlett(n)), withoutAccent(icu.words(n))) << n;
     }
 }

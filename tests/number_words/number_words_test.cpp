@@ -149,6 +149,16 @@ TEST_F(NumberWordsTest, CallsOnOneObjectDoNotAffectEachOther) {
     EXPECT_EQ(notices, expectedNotices);
 }
 
+TEST(WordBufferTest, RefusesToGrowPastItsCapacity) {
+    WordBuffer words;
+    words.append(std::string(WordBuffer::capacity - 1, 'a'));
+    words.append(WordSlot("b"));
+    EXPECT_THROW(words.append("c"), std::length_error);
+    EXPECT_THROW(words.append(WordSlot("c")), std::length_error);
+    EXPECT_EQ(words.view(), std::string(WordBuffer::capacity - 1, 'a') + "b");
+    EXPECT_THROW(WordSlot(std::string(WordSlot::capacity + 1, 'x')), std::length_error);
+}
+
 TEST(NumberWordsConstruction, RequiresAZeroNotice) {
     EXPECT_THROW(NumberWords(NumberWords::ZeroNotice{}), std::invalid_argument);
 }
