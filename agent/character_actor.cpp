@@ -40,7 +40,7 @@ CharacterActor::CharacterActor(AgentControl& control, QString id, std::shared_pt
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     startAnimation(m_data->rest, true);
-    updateFrame(true);
+    m_window->setLayout(m_renderer.frameOrigin(), m_renderer.frameSize(), m_renderer.canvasSize());
     m_window->moveCharacter(avail.topLeft() + QPoint(120, 120));
 }
 
@@ -105,7 +105,12 @@ void CharacterActor::requestSpeak(QString text) {
 
 void CharacterActor::setHeight(int pixels) {
     m_renderer.setHeight(pixels);
-    updateFrame(true);
+    m_window->setLayout(m_renderer.frameOrigin(), m_renderer.frameSize(), m_renderer.canvasSize());
+    // A hidden character draws its frame when it shows itself.
+    if (m_window->isVisible())
+        updateFrame(true);
+    else
+        m_shownKey = -1;
 }
 
 void CharacterActor::enqueue(Pending pending) {
@@ -234,20 +239,27 @@ void CharacterActor::beginSpeaking() {
     m_nextWord = 0;
     m_mouth = 0;
     m_balloonHide.stop();
+    m_speechStart = now();
+    if (m_utterance->ok) {
+        m_control.audio().open(m_utterance->sampleRate);
+        writeAudio();
+    }
+    emit speechAudioStarted();
     m_balloon->setText(m_active->request.text);
     if (m_window->isVisible()) {
         m_balloon->placeNear(m_window->characterRect());
         m_balloon->show();
     }
     startAnimation(m_data->speaking, true);
-    m_speechStart = now();
-    if (m_utterance->ok) {
-        AudioOutput& audio = m_control.audio();
-        audio.open(m_utterance->sampleRate);
-        updateSpeech();
-    }
-    emit speechAudioStarted();
     ensureTicking();
+}
+
+void CharacterActor::writeAudio() {
+    AudioOutput& audio = m_control.audio();
+    const qint64 totalBytes = qint64(m_utterance->pcm.size()) * 2;
+    if (!audio.isSilent() && m_bytesWritten < totalBytes)
+        m_bytesWritten += audio.write(reinterpret_cast<const char*>(m_utterance->pcm.data()) + m_bytesWritten,
+                                      totalBytes - m_bytesWritten);
 }
 
 void CharacterActor::endSpeaking() {
@@ -264,13 +276,8 @@ void CharacterActor::updateSpeech() {
     const auto position = std::int64_t(elapsed * u.sampleRate / 1000.0);
     const auto total = std::int64_t(u.pcm.size());
 
-    if (u.ok) {
-        AudioOutput& audio = m_control.audio();
-        const qint64 totalBytes = total * 2;
-        if (!audio.isSilent() && m_bytesWritten < totalBytes)
-            m_bytesWritten += audio.write(reinterpret_cast<const char*>(u.pcm.data()) + m_bytesWritten,
-                                          totalBytes - m_bytesWritten);
-    }
+    if (u.ok)
+        writeAudio();
 
     int revealed = m_balloon->revealed();
     while (m_nextWord < u.words.size() && u.words[m_nextWord].sample <= position) {
@@ -343,6 +350,8 @@ void CharacterActor::tick() {
 }
 
 void CharacterActor::updateFrame(bool force) {
+    if (!force && !m_window->isVisible())
+        return;
     const Animation& anim = m_data->animations[m_animation];
     double seconds = (now() - m_animationStart) / 1000.0;
     if (m_loop)
@@ -354,7 +363,7 @@ void CharacterActor::updateFrame(bool force) {
         return;
     m_shownKey = key;
     const CharacterRenderer::Frame& f = m_renderer.frame(m_animation, frame, mouth);
-    m_window->setFrame(f.pixmap, f.mask, m_renderer.frameOrigin(), m_renderer.frameSize());
+    m_window->setFrame(f.pixmap, f.mask);
 }
 
 } // namespace agent

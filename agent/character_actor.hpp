@@ -70,6 +70,7 @@ private:
     void tick();
     void updateGlide();
     void updateSpeech();
+    void writeAudio();
     void updateFrame(bool force);
     void startAnimation(int animation, bool loop);
     void ensureTicking();

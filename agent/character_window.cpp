@@ -13,15 +13,16 @@ CharacterWindow::CharacterWindow(const QString& title)
     setWindowTitle(title);
 }
 
-void CharacterWindow::setFrame(const QPixmap& pixmap, const QBitmap& mask, QPoint origin, QSize frameSize) {
-    if (origin != m_origin) {
-        const QPoint at = characterPos();
-        m_origin = origin;
-        moveCharacter(at);
-    }
+void CharacterWindow::setLayout(QPoint origin, QSize frameSize, QSize canvasSize) {
+    const QPoint at = characterPos();
+    m_origin = origin;
     m_frameSize = frameSize;
-    if (size() != pixmap.size())
-        setFixedSize(pixmap.size());
+    if (size() != canvasSize)
+        setFixedSize(canvasSize);
+    moveCharacter(at);
+}
+
+void CharacterWindow::setFrame(const QPixmap& pixmap, const QBitmap& mask) {
     m_pixmap = pixmap;
     if (mask.cacheKey() != m_maskKey) {
         m_maskKey = mask.cacheKey();

@@ -13,8 +13,10 @@ class CharacterWindow : public QWidget {
 public:
     explicit CharacterWindow(const QString& title);
 
-    // `origin` is where the character's frame (of `frameSize`) starts on the pixmap.
-    void setFrame(const QPixmap& pixmap, const QBitmap& mask, QPoint origin, QSize frameSize);
+    // The canvas size, and where on it the character's frame (of `frameSize`) starts; the
+    // character keeps its place on screen.
+    void setLayout(QPoint origin, QSize frameSize, QSize canvasSize);
+    void setFrame(const QPixmap& pixmap, const QBitmap& mask);
     // The character's place on screen is its frame's top-left, whatever the canvas around it.
     QPoint characterPos() const { return pos() + m_origin; }
     void moveCharacter(QPoint topLeft) { move(topLeft - m_origin); }

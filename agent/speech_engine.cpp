@@ -159,6 +159,9 @@ bool SpeechEngine::initialise() {
             if (m_voiceSet) {
                 espeak_SetParameter(espeakRATE, m_voice.rate, 0);
                 espeak_SetParameter(espeakPITCH, m_voice.pitch, 0);
+                // The first utterance loads tables lazily; pay for that here, not when a pupil waits.
+                static const char warmUp[] = "uno";
+                espeak_Synth(warmUp, sizeof warmUp, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,7 +118,7 @@ int main(int argc, char* argv[]) {
               "< 0.1 ms");
         print("request: speak (3,300 characters)",
               statsOf(timeCalls(100, [&](Character& c, int) { c.speak(longText); })), "< 0.1 ms");
-        print("setHeight (immediate, renders a frame)",
+        print("setHeight (hidden character)",
               statsOf(timeCalls(200, [](Character& c, int i) { c.setHeight(200 + i % 10); })), "-");
     }
 
@@ -157,12 +158,20 @@ int main(int argc, char* argv[]) {
             waitFor([&] { return finished > before2 + 1; }, 10000);
         }
         std::printf("sound output: %s\n", control.audio().isSilent() ? "none (silent clock)" : "open");
+        std::printf("  idle rounds:");
+        for (double v : idle)
+            std::printf(" %.2f", v);
+        std::printf(" ms\n");
         print("speak at head -> first audio (idle queue)", statsOf(idle), "< 15 ms");
         print("speak at head -> first audio (queued)", statsOf(queued), "< 15 ms");
     }
 
-    // 3. Load to first frame shown.
+    // 3. Load to first frame shown, with a window of the program already up, as in the game.
     {
+        QWidget game;
+        game.resize(400, 300);
+        game.show();
+        waitFor([] { return false; }, 200);
         std::vector<double> times;
         for (int i = 0; i < 10; ++i) {
             QElapsedTimer clock;
@@ -180,6 +189,7 @@ int main(int argc, char* argv[]) {
             waitFor([&] { return probe.at >= 0; }, 5000);
             times.push_back(probe.at);
         }
+        std::printf("  first (cold) load: %.2f ms\n", times.front());
         print("load + show -> first frame painted", statsOf(times), "< 50 ms");
     }
 
@@ -188,6 +198,10 @@ int main(int argc, char* argv[]) {
         auto data = std::make_shared<CharacterData>(loadCharacterFile(resolveLoadKey(merlinKey)));
         CharacterRenderer renderer(data);
         renderer.setHeight(205);
+        QElapsedTimer partsClock;
+        partsClock.start();
+        renderer.render(data->rest, 0, 0); // draws every part from the SVG once
+        std::printf("  parts drawn from the SVG once per height: %.2f ms\n", msSince(partsClock));
         std::vector<double> fresh;
         std::vector<double> cached;
         for (std::size_t a = 0; a < data->animations.size(); ++a) {
