@@ -5,6 +5,7 @@
 #include <QAudioSink>
 #include <QMediaDevices>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -16,7 +17,48 @@ std::atomic<bool> warned{false};
 
 } // namespace
 
-AudioOutput::AudioOutput(bool silent, QObject* parent) : QObject(parent), m_silent(silent) {}
+AudioOutput::AudioOutput(bool silent, QObject* parent) : QObject(parent), m_silent(silent) {
+    m_feeder.setTimerType(Qt::PreciseTimer);
+    m_feeder.setInterval(15);
+    connect(&m_feeder, &QTimer::timeout, this, &AudioOutput::feed);
+}
+
+void AudioOutput::play(std::shared_ptr<const Utterance> utterance) {
+    m_playing.reset();
+    m_offset = 0;
+    if (m_silent || !utterance || utterance->pcm.empty())
+        return;
+    open(utterance->sampleRate);
+    m_playing = std::move(utterance);
+    feed();
+}
+
+void AudioOutput::feed() {
+    if (m_silent || !m_playing || m_sink == nullptr) {
+        m_playing.reset();
+        m_feeder.stop();
+        return;
+    }
+    checkState();
+    if (m_silent)
+        return;
+    const qint64 total = qint64(m_playing->pcm.size()) * 2;
+    const qint64 room = std::min(m_sink->bytesFree(), total - m_offset) & ~qint64(1);
+    if (room > 0) {
+        const qint64 taken =
+            m_io->write(reinterpret_cast<const char*>(m_playing->pcm.data()) + m_offset, room);
+        if (taken > 0) {
+            m_offset += taken;
+            m_totalWritten += taken;
+        }
+    }
+    if (m_offset >= total) {
+        m_playing.reset();
+        m_feeder.stop();
+    } else if (!m_feeder.isActive()) {
+        m_feeder.start();
+    }
+}
 
 AudioOutput::~AudioOutput() {
     if (m_sink != nullptr) {
@@ -74,22 +116,10 @@ void AudioOutput::checkState() {
     }
 }
 
-qint64 AudioOutput::write(const char* data, qint64 bytes) {
-    if (m_silent || m_sink == nullptr || bytes <= 0)
-        return 0;
-    checkState();
-    if (m_silent)
-        return 0;
-    const qint64 room = m_sink->bytesFree();
-    if (room <= 0)
-        return 0;
-    const qint64 taken = std::max<qint64>(0, m_io->write(data, std::min(room, bytes) & ~qint64(1)));
-    m_totalWritten += taken;
-    return taken;
-}
-
 void AudioOutput::fallBackToSilence(const char* why) {
     m_silent = true;
+    m_playing.reset();
+    m_feeder.stop();
     if (m_sink != nullptr) {
         QAudioSink* sink = m_sink;
         m_sink = nullptr;

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "speech_engine.hpp"
+
 #include <QObject>
+#include <QTimer>
+
+#include <memory>
 
 class QAudioSink;
 class QIODevice;
 
 namespace agent {
 
-// The control's one long-lived sound output, fed in push mode. When there is no output, or it
-// fails at any time, it turns silent for good after one warning line; callers then keep their
-// own clock running as if it played.
+// The control's one long-lived sound output, fed in push mode on a short tick. When there is no
+// output, or it fails at any time, it turns silent for good after one warning line; speech keeps
+// its own clock running as if it played. Nothing here paces speech.
 class AudioOutput : public QObject {
     Q_OBJECT
 public:
@@ -19,11 +24,12 @@ public:
     // Opens the output for mono 16-bit samples at `sampleRate`; nothing when already open or silent.
     void open(int sampleRate);
     bool isSilent() const { return m_silent; }
-    // Hands over what the output takes now; returns the bytes taken (0 when silent).
-    qint64 write(const char* data, qint64 bytes);
+    // Starts feeding an utterance's samples, in place of whatever is left of the previous one.
+    void play(std::shared_ptr<const Utterance> utterance);
     qint64 totalWritten() const { return m_totalWritten; }
 
 private:
+    void feed();
     void checkState();
     void fallBackToSilence(const char* why);
 
@@ -32,6 +38,9 @@ private:
     qint64 m_totalWritten = 0;
     QAudioSink* m_sink = nullptr;
     QIODevice* m_io = nullptr;
+    QTimer m_feeder;
+    std::shared_ptr<const Utterance> m_playing;
+    qint64 m_offset = 0; // bytes of m_playing handed over
 };
 
 } // namespace agent

@@ -235,15 +235,12 @@ std::shared_ptr<const Utterance> CharacterActor::paceByLength(const QString& tex
 void CharacterActor::beginSpeaking() {
     m_activity = Activity::Speaking;
     m_utterance = m_active->utterance->ok ? m_active->utterance : paceByLength(m_active->request.text);
-    m_bytesWritten = 0;
     m_nextWord = 0;
     m_mouth = 0;
     m_balloonHide.stop();
     m_speechStart = now();
-    if (m_utterance->ok) {
-        m_control.audio().open(m_utterance->sampleRate);
-        writeAudio();
-    }
+    if (m_utterance->ok)
+        m_control.audio().play(m_utterance);
     emit speechAudioStarted();
     m_balloon->setText(m_active->request.text);
     if (m_window->isVisible()) {
@@ -252,14 +249,6 @@ void CharacterActor::beginSpeaking() {
     }
     startAnimation(m_data->speaking, true);
     ensureTicking();
-}
-
-void CharacterActor::writeAudio() {
-    AudioOutput& audio = m_control.audio();
-    const qint64 totalBytes = qint64(m_utterance->pcm.size()) * 2;
-    if (!audio.isSilent() && m_bytesWritten < totalBytes)
-        m_bytesWritten += audio.write(reinterpret_cast<const char*>(m_utterance->pcm.data()) + m_bytesWritten,
-                                      totalBytes - m_bytesWritten);
 }
 
 void CharacterActor::endSpeaking() {
@@ -275,9 +264,6 @@ void CharacterActor::updateSpeech() {
     const double elapsed = now() - m_speechStart;
     const auto position = std::int64_t(elapsed * u.sampleRate / 1000.0);
     const auto total = std::int64_t(u.pcm.size());
-
-    if (u.ok)
-        writeAudio();
 
     int revealed = m_balloon->revealed();
     while (m_nextWord < u.words.size() && u.words[m_nextWord].sample <= position) {

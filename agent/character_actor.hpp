@@ -70,7 +70,6 @@ private:
     void tick();
     void updateGlide();
     void updateSpeech();
-    void writeAudio();
     void updateFrame(bool force);
     void startAnimation(int animation, bool loop);
     void ensureTicking();
@@ -110,7 +109,6 @@ private:
 
     std::shared_ptr<const Utterance> m_utterance;
     double m_speechStart = 0;
-    qint64 m_bytesWritten = 0;
     std::size_t m_nextWord = 0;
 };
 
