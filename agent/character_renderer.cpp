@@ -11,7 +11,8 @@ namespace agent {
 
 namespace {
 
-constexpr std::size_t maxCachedFrames = 1500;
+// Enough for the rest pose and a few animations at the game's size, little enough for a school PC.
+constexpr qint64 cacheBudgetBytes = 48 * 1024 * 1024;
 // Parts are kept at twice the window's resolution, so turned and shifted parts stay sharp.
 constexpr int spriteOversample = 2;
 
@@ -207,7 +208,8 @@ const CharacterRenderer::Frame& CharacterRenderer::frame(int animation, int fram
     const auto found = m_cache.find(key);
     if (found != m_cache.end())
         return found->second;
-    if (m_cache.size() >= maxCachedFrames)
+    const qint64 frameBytes = qint64(m_canvasSize.width()) * m_canvasSize.height() * 4;
+    if (qint64(m_cache.size()) * frameBytes >= cacheBudgetBytes)
         m_cache.clear();
     const QImage image = render(animation, frameIndex, mouth);
     Frame f;
