@@ -282,8 +282,9 @@ void CharacterActor::updateSpeech() {
                 ? 0
                 : std::clamp(1 + int((level - quietLevel) / (1 - quietLevel) * (mouths - 1)), 1, mouths - 1);
     } else if (mouths > 1 && !u.ok) {
-        m_mouth =
-            (int(elapsed / 120) % 2 == 0) ? std::min(mouths - 1, 1 + int(elapsed / 240) % (mouths - 1)) : 0;
+        // No sound to follow: open and close at a talking pace.
+        const int step = int(elapsed / 120);
+        m_mouth = step % 2 == 0 ? 1 + (step / 2) % (mouths - 1) : 0;
     }
 
     if (position >= total)
