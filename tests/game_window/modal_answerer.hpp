@@ -100,7 +100,7 @@ private:
         }
         m_answers[m_next++](box);
         // The next box may be the same object reused; forget it once it has closed.
-        QTimer::singleShot(0, [this] { m_handled = nullptr; });
+        QTimer::singleShot(0, &m_timer, [this] { m_handled = nullptr; });
     }
 
     QTimer m_timer;

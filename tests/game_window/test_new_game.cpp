@@ -3,9 +3,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QMenuBar>
+#include <QPixmapCache>
 
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -24,7 +26,11 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
+// Resident memory once the bounded caches (pictures) are emptied and free heap handed back, so
+// what is left is what the game keeps.
 long residentKiB() {
+    QPixmapCache::clear();
+    malloc_trim(0);
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -223,19 +229,26 @@ TEST_F(NewGameTest, TwoHundredNewGamesLeaveNothingBehind) {
     const auto windows = QApplication::topLevelWidgets().size();
     const int timers = timerCount();
     const long memory = residentKiB();
-    for (int i = 0; i < 200; ++i) {
+    const int rounds = qEnvironmentVariableIntValue("ZELVINO_NEW_GAME_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("ZELVINO_NEW_GAME_ROUNDS")
+                           : 200;
+    for (int i = 0; i < rounds; ++i) {
         newGame();
     }
     const auto widgetsAfter = QApplication::allWidgets().size();
     const auto windowsAfter = QApplication::topLevelWidgets().size();
     const int timersAfter = timerCount();
     const long memoryAfter = residentKiB();
-    std::cout << "after 20 / 220 new games: widgets " << widgets << " / " << widgetsAfter
+    std::cout << "after 20 / " << 20 + rounds << " new games: widgets " << widgets << " / " << widgetsAfter
               << ", top-level windows " << windows << " / " << windowsAfter << ", timers " << timers << " / "
               << timersAfter << ", resident memory " << memory << " / " << memoryAfter << " KiB\n";
     EXPECT_EQ(widgetsAfter, widgets);
     EXPECT_EQ(windowsAfter, windows);
     EXPECT_LE(timersAfter, timers);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer freed memory sits in quarantine, so only the plain build checks this;
+    // the sanitized build's leak check covers the same ground.
     EXPECT_LT(memoryAfter - memory, 4096) << "resident memory grew by more than 4 MiB";
-    EXPECT_EQ(agentsMade, 221);
+#endif
+    EXPECT_EQ(agentsMade, 21 + rounds);
 }

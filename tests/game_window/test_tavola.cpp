@@ -347,3 +347,29 @@ TEST_F(TavolaTest, NumlettIsExposedAndSpellsAnyNumber) {
     EXPECT_EQ(tavola->numlett(numer), QStringLiteral("unmilioneuno"));
     EXPECT_EQ(numer, Currency::fromScaled(0));
 }
+
+TEST_F(TavolaTest, TheRealCharacterGreetsThenReadsTheFirstNumber) {
+    makeWindow({221});
+    std::vector<LoggedRequest> finished;
+    tavola->showTavola();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return exercises == 1; }, 5000));
+    QObject::connect(ui().Agent1, &agent::AgentControl::requestFinished,
+                     [&](const QString&, const agent::Request& r) {
+                         finished.push_back({r.kind, r.text, r.x, r.y});
+                     });
+    // Carried out one after another, in the order made; the speech is synthesised for real.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 8 || log.size() > 8; }, 20000))
+        << finished.size() << " requests finished";
+    std::vector<Kind> kinds;
+    for (const LoggedRequest& r : finished) {
+        kinds.push_back(r.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Show, Kind::MoveTo, Kind::Play, Kind::Speak, Kind::Show,
+                                        Kind::MoveTo, Kind::Play, Kind::Speak}));
+    EXPECT_EQ(finished.back().text, QStringLiteral("duecentoventuno"));
+    bool characterShown = false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        characterShown = characterShown || (top != tavola.get() && top->isVisible());
+    }
+    EXPECT_TRUE(characterShown);
+}

@@ -1,0 +1,196 @@
+// Start-up and exercise figures for the game.
+//
+//   bench_startup [rounds]     runs the game's start-up and bench_qt_floor side by side, `rounds`
+//                              times each (default 10), and prints medians of wall time and peak
+//                              memory with their ratios; then the UI-thread time of one exercise.
+//   bench_startup --once       one real start-up (application, translations, fonts, Tavola, the
+//                              character and the speech engine) until the first exercise is ready,
+//                              then exit.
+//   bench_startup --exercise   the UI-thread time of one exercise: Enter on cmdNext until the next
+//                              exercise is ready, with a silent character.
+#include "agent/agent_control.hpp"
+#include "app/startup.hpp"
+#include "game_window/picture_button.hpp"
+#include "platform/fatal_error.hpp"
+#include "platform/random.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int runOnce(int argc, char* argv[]) {
+    GuardedApplication application(argc, argv);
+    startup::prepareApplication(application);
+    Tavola tavola;
+    QObject::connect(&tavola, &Tavola::exerciseReady, [] {
+        // Ready: the words are shown and the answer box has the focus. Tear-down is not measured.
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    GuardedApplication::guard([&] { tavola.showTavola(); });
+    return QApplication::exec();
+}
+
+// Never draws 0, so no exercise stops for the "inserisci numero" box.
+class NoZeroRandom : public Random {
+public:
+    double next() override { return std::max(Random::next(), 0.001); }
+};
+
+void pressKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                    key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+int runExercises(int argc, char* argv[]) {
+    GuardedApplication application(argc, argv);
+    startup::prepareApplication(application);
+    Tavola::Dependencies dependencies;
+    dependencies.random = std::make_shared<NoZeroRandom>();
+    dependencies.agentFactory = [](QObject* parent) {
+        return new agent::AgentControl(parent, agent::AgentOptions{.silent = true});
+    };
+    Tavola tavola(std::move(dependencies));
+    int ready = 0;
+    QObject::connect(&tavola, &Tavola::exerciseReady, [&ready] { ++ready; });
+    GuardedApplication::guard([&] { tavola.showTavola(); });
+    while (ready == 0) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    std::vector<double> micros;
+    constexpr int exercises = 2000;
+    for (int i = 0; i < exercises; ++i) {
+        const TavolaControls& ui = tavola.controls();
+        ui.Text3->setText(QStringLiteral("1"));
+        pressKey(ui.Text3, Qt::Key_Return); // an answer: the focus goes to cmdNext
+        const int before = ready;
+        const auto start = Clock::now();
+        pressKey(ui.cmdNext, Qt::Key_Return);
+        const auto end = Clock::now();
+        if (ready != before + 1) {
+            std::fprintf(stderr, "exercise %d did not run\n", i);
+            return 1;
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        if (i % 50 == 0) {
+            QApplication::processEvents(); // let the character's queue move on, as it would in play
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    std::printf(
+        "one exercise (Enter on cmdNext until ready), UI thread, %d runs: median %.1f us, 90%% %.1f us, "
+        "99%% %.1f us (goal < 1000 us)\n",
+        exercises, micros[micros.size() / 2], micros[micros.size() * 9 / 10],
+        micros[micros.size() * 99 / 100]);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+struct Run {
+    double wallMs;
+    long peakKiB;
+};
+
+Run timeChild(const std::string& program, const std::vector<std::string>& args) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const auto& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", program.c_str(), status);
+        std::exit(1);
+    }
+    return {ms, usage.ru_maxrss};
+}
+
+template <typename T> T median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int runSideBySide(int rounds) {
+    const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
+    const std::string game = std::filesystem::canonical("/proc/self/exe").string();
+    const std::string floor = (here / "bench_qt_floor").string();
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::printf("no DISPLAY: measuring on the offscreen platform\n");
+    }
+    // One warm-up each, so both start from a warm file cache.
+    timeChild(game, {"--once"});
+    timeChild(floor, {});
+    std::vector<double> gameMs, floorMs;
+    std::vector<long> gameKiB, floorKiB;
+    for (int i = 0; i < rounds; ++i) {
+        const Run g = timeChild(game, {"--once"});
+        const Run f = timeChild(floor, {});
+        gameMs.push_back(g.wallMs);
+        gameKiB.push_back(g.peakKiB);
+        floorMs.push_back(f.wallMs);
+        floorKiB.push_back(f.peakKiB);
+    }
+    const double gm = median(gameMs), fm = median(floorMs);
+    const long gk = median(gameKiB), fk = median(floorKiB);
+    std::printf("start-up until the first exercise is ready, median of %d rounds side by side:\n", rounds);
+    std::printf("  game      %7.1f ms  %7ld KiB peak\n", gm, gk);
+    std::printf("  qt floor  %7.1f ms  %7ld KiB peak\n", fm, fk);
+    std::printf("  ratio     %7.2f x (goal <= 1.30)  %5.2f x (goal <= 1.50)\n", gm / fm,
+                static_cast<double>(gk) / static_cast<double>(fk));
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(game.c_str(), game.c_str(), "--exercise", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
+        return runOnce(argc, argv);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--exercise") == 0) {
+        return runExercises(argc, argv);
+    }
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    return runSideBySide(rounds);
+}
