@@ -25,10 +25,10 @@ void PictureButton::setPictures(const QString& normal, const QString& disabled, 
 }
 
 void PictureButton::setBackColour(const QColor& colour) {
-    // A plain raised face in the designed colour; the focus shows as a dotted frame inside it.
+    // A plain raised face in the designed colour; the focus shows as a dotted frame.
     setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: 2px outset %2; padding: 2px; }"
                                  "QToolButton:pressed { border-style: inset; }"
-                                 "QToolButton:focus { border: 2px outset %2; outline: 1px dotted black; }")
+                                 "QToolButton:focus { border: 2px dotted black; }")
                       .arg(colour.name(), colour.lighter(130).name()));
 }
 
