@@ -74,8 +74,9 @@ void CharacterActor::requestMoveTo(int x, int y, int speedMs) {
 void CharacterActor::requestPlay(const QString& name) {
     const int index = m_data->findAnimation(name);
     if (index < 0)
-        throw AgentError(
-            QStringLiteral("Character \"%1\" has no animation \"%2\"").arg(m_id, name).toStdString());
+        throw AgentError(QStringLiteral("Il personaggio \"%1\" non ha l'animazione \"%2\".")
+                             .arg(m_id, name)
+                             .toStdString());
     Pending p;
     p.request = Request{Request::Kind::Play, name, 0, 0};
     p.animation = index;
