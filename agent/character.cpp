@@ -13,7 +13,8 @@ QString Character::id() const {
 
 CharacterActor* Character::actor() const {
     if (m_actor == nullptr)
-        throw AgentError(QStringLiteral("Character \"%1\" is no longer available: its control is gone")
+        throw AgentError(QStringLiteral("Il personaggio \"%1\" non è più disponibile: il controllo che lo "
+                                        "conteneva è stato chiuso.")
                              .arg(m_id)
                              .toStdString());
     return m_actor;
@@ -33,10 +34,12 @@ void Character::play(const QString& name) {
 
 void Character::setHeight(int pixels) {
     if (pixels <= 0)
-        throw AgentError(QStringLiteral("Character \"%1\": height %2 is not a positive number of pixels")
-                             .arg(m_id)
-                             .arg(pixels)
-                             .toStdString());
+        throw AgentError(
+            QStringLiteral("Il personaggio \"%1\" non può avere altezza %2: l'altezza deve essere "
+                           "un numero di pixel maggiore di zero.")
+                .arg(m_id)
+                .arg(pixels)
+                .toStdString());
     actor()->setHeight(pixels);
 }
 

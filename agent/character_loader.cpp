@@ -28,7 +28,8 @@ int CharacterData::findAnimation(const QString& name) const {
 namespace {
 
 [[noreturn]] void fail(const QString& file, const QString& what) {
-    throw AgentError(QStringLiteral("Cannot load character \"%1\": %2").arg(file, what).toStdString());
+    throw AgentError(
+        QStringLiteral("Impossibile caricare il personaggio \"%1\": %2.").arg(file, what).toStdString());
 }
 
 // Reads fields of one JSON object, failing with the field's path in the message.
@@ -41,21 +42,21 @@ public:
 
     QJsonValue required(const QString& key) const {
         if (!m_object.contains(key))
-            fail(m_file, QStringLiteral("missing field \"%1\"").arg(path(key)));
+            fail(m_file, QStringLiteral("manca il campo \"%1\"").arg(path(key)));
         return m_object.value(key);
     }
 
     QString string(const QString& key) const {
         const QJsonValue v = required(key);
         if (!v.isString() || v.toString().isEmpty())
-            wrong(key, QStringLiteral("a non-empty string"));
+            wrong(key, QStringLiteral("un testo non vuoto"));
         return v.toString();
     }
 
     double number(const QString& key) const {
         const QJsonValue v = required(key);
         if (!v.isDouble() || !std::isfinite(v.toDouble()))
-            wrong(key, QStringLiteral("a number"));
+            wrong(key, QStringLiteral("un numero"));
         return v.toDouble();
     }
 
@@ -64,21 +65,21 @@ public:
     QJsonArray array(const QString& key) const {
         const QJsonValue v = required(key);
         if (!v.isArray())
-            wrong(key, QStringLiteral("an array"));
+            wrong(key, QStringLiteral("un elenco"));
         return v.toArray();
     }
 
     QJsonObject object(const QString& key) const {
         const QJsonValue v = required(key);
         if (!v.isObject())
-            wrong(key, QStringLiteral("an object"));
+            wrong(key, QStringLiteral("un oggetto"));
         return v.toObject();
     }
 
     QPointF pair(const QString& key) const {
         const QJsonArray a = array(key);
         if (a.size() != 2 || !a[0].isDouble() || !a[1].isDouble())
-            wrong(key, QStringLiteral("two numbers"));
+            wrong(key, QStringLiteral("una coppia di numeri"));
         return {a[0].toDouble(), a[1].toDouble()};
     }
 
@@ -87,7 +88,7 @@ public:
     }
 
     [[noreturn]] void wrong(const QString& key, const QString& expected) const {
-        fail(m_file, QStringLiteral("field \"%1\" must be %2").arg(path(key), expected));
+        fail(m_file, QStringLiteral("il campo \"%1\" deve essere %2").arg(path(key), expected));
     }
 
 private:
@@ -140,49 +141,48 @@ CharacterData loadCharacterFile(const QString& path) {
 
     QFile file(path);
     if (!QFileInfo(path).isFile())
-        fail(path, QStringLiteral("the file does not exist"));
+        fail(path, QStringLiteral("il file non esiste"));
     if (!file.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+        fail(path, QStringLiteral("il file non si può leggere (%1)").arg(file.errorString()));
     const QByteArray bytes = file.readAll();
 
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        fail(path, QStringLiteral("not a valid JSON manifest (%1 at offset %2)")
+        fail(path, QStringLiteral("il file non è un manifesto JSON valido (errore \"%1\" alla posizione %2)")
                        .arg(parseError.errorString())
                        .arg(parseError.offset));
     if (!doc.isObject())
-        fail(path, QStringLiteral("not a valid JSON manifest (the top level is not an object)"));
+        fail(path, QStringLiteral("il file non è un manifesto JSON valido (il contenuto non è un oggetto)"));
 
     const Reader root(path, doc.object(), QString());
     if (root.string(QStringLiteral("format")) != QLatin1String("zelvino-character"))
         root.wrong(QStringLiteral("format"), QStringLiteral("\"zelvino-character\""));
     if (root.number(QStringLiteral("version")) != 1)
-        fail(path, QStringLiteral("version %1 is not supported (only 1)")
+        fail(path, QStringLiteral("la versione %1 non è supportata (solo la 1)")
                        .arg(root.number(QStringLiteral("version"))));
     data.name = root.string(QStringLiteral("name"));
 
     const QPointF size = root.pair(QStringLiteral("frameSize"));
     if (size.x() < 1 || size.y() < 1)
-        root.wrong(QStringLiteral("frameSize"), QStringLiteral("two positive numbers"));
+        root.wrong(QStringLiteral("frameSize"), QStringLiteral("due numeri positivi"));
     data.frameSize = QSizeF(size.x(), size.y());
     data.fps = int(std::lround(root.number(QStringLiteral("fps"), 30)));
     if (data.fps < 1 || data.fps > 120)
-        root.wrong(QStringLiteral("fps"), QStringLiteral("a number from 1 to 120"));
+        root.wrong(QStringLiteral("fps"), QStringLiteral("un numero da 1 a 120"));
 
     // The artwork.
     const QString artworkName = root.string(QStringLiteral("artwork"));
     data.artworkPath = QFileInfo(path).dir().filePath(artworkName);
     QFile svgFile(data.artworkPath);
     if (!QFileInfo(data.artworkPath).isFile())
-        fail(path, QStringLiteral("the artwork \"%1\" does not exist").arg(data.artworkPath));
+        fail(path, QStringLiteral("l'immagine \"%1\" non esiste").arg(data.artworkPath));
     if (!svgFile.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("the artwork \"%1\" cannot be read").arg(data.artworkPath));
+        fail(path, QStringLiteral("l'immagine \"%1\" non si può leggere").arg(data.artworkPath));
     const QByteArray svg = svgFile.readAll();
     data.artwork = std::make_shared<QSvgRenderer>();
     if (!data.artwork->load(svg) || !data.artwork->isValid())
-        fail(path,
-             QStringLiteral("the artwork \"%1\" is not SVG that can be rendered").arg(data.artworkPath));
+        fail(path, QStringLiteral("l'immagine \"%1\" non è un disegno SVG valido").arg(data.artworkPath));
     const std::map<QString, QStringList> ids = artworkIds(svg);
     const QRectF viewBox = data.artwork->viewBoxF();
     const QTransform toFrame = QTransform::fromTranslate(-viewBox.x(), -viewBox.y());
@@ -192,7 +192,7 @@ CharacterData loadCharacterFile(const QString& path) {
         const QJsonArray mouths = root.array(QStringLiteral("mouths"));
         for (const QJsonValue& m : mouths) {
             if (!m.isString() || m.toString().isEmpty())
-                root.wrong(QStringLiteral("mouths"), QStringLiteral("a list of names"));
+                root.wrong(QStringLiteral("mouths"), QStringLiteral("un elenco di nomi"));
             data.mouths << m.toString();
         }
     }
@@ -200,19 +200,20 @@ CharacterData loadCharacterFile(const QString& path) {
     // Parts, back to front.
     const QJsonArray parts = root.array(QStringLiteral("parts"));
     if (parts.isEmpty())
-        root.wrong(QStringLiteral("parts"), QStringLiteral("a non-empty list"));
+        root.wrong(QStringLiteral("parts"), QStringLiteral("un elenco non vuoto"));
     std::map<QString, int> partIndex;
     for (int i = 0; i < parts.size(); ++i) {
         const QString where = QStringLiteral("parts[%1]").arg(i);
         if (!parts[i].isObject())
-            fail(path, QStringLiteral("field \"%1\" must be an object").arg(where));
+            fail(path, QStringLiteral("il campo \"%1\" deve essere un oggetto").arg(where));
         const Reader pr(path, parts[i].toObject(), where);
         Part part;
         part.id = pr.string(QStringLiteral("id"));
         if (partIndex.count(part.id) != 0)
-            fail(path, QStringLiteral("part \"%1\" is listed twice").arg(part.id));
+            fail(path, QStringLiteral("la parte \"%1\" è elencata due volte").arg(part.id));
         if (ids.count(part.id) == 0 || !data.artwork->elementExists(part.id))
-            fail(path, QStringLiteral("part \"%1\" is not in the artwork \"%2\"").arg(part.id, artworkName));
+            fail(path, QStringLiteral("la parte \"%1\" non si trova nell'immagine \"%2\"")
+                           .arg(part.id, artworkName));
         part.placement = data.artwork->transformForElement(part.id) * toFrame;
         part.elementBounds = data.artwork->boundsOnElement(part.id);
         part.bounds = part.placement.mapRect(part.elementBounds);
@@ -222,16 +223,16 @@ CharacterData loadCharacterFile(const QString& path) {
             const QString parent = pr.string(QStringLiteral("parent"));
             const auto it = partIndex.find(parent);
             if (it == partIndex.end())
-                fail(path,
-                     QStringLiteral("part \"%1\" names parent \"%2\", which is not a part listed before it")
-                         .arg(part.id, parent));
+                fail(path, QStringLiteral(
+                               "la parte \"%1\" dipende da \"%2\", che non è una parte elencata prima di lei")
+                               .arg(part.id, parent));
             part.parent = it->second;
         }
         if (pr.has(QStringLiteral("mouth"))) {
             const QString mouth = pr.string(QStringLiteral("mouth"));
             part.mouth = int(data.mouths.indexOf(mouth));
             if (part.mouth < 0)
-                fail(path, QStringLiteral("part \"%1\" names mouth \"%2\", which is not in \"mouths\"")
+                fail(path, QStringLiteral("la parte \"%1\" indica la bocca \"%2\", che non è in \"mouths\"")
                                .arg(part.id, mouth));
         }
         partIndex[part.id] = int(data.parts.size());
@@ -241,10 +242,9 @@ CharacterData loadCharacterFile(const QString& path) {
     for (const Part& part : data.parts) {
         for (const QString& ancestor : ids.at(part.id)) {
             if (partIndex.count(ancestor) != 0)
-                fail(path,
-                     QStringLiteral("part \"%1\" lies inside part \"%2\" in the artwork; parts must not "
-                                    "contain one another")
-                         .arg(part.id, ancestor));
+                fail(path, QStringLiteral("nell'immagine la parte \"%1\" si trova dentro la parte \"%2\", ma "
+                                          "una parte non può contenerne un'altra")
+                               .arg(part.id, ancestor));
         }
     }
 
@@ -253,45 +253,48 @@ CharacterData loadCharacterFile(const QString& path) {
     for (auto it = animations.begin(); it != animations.end(); ++it) {
         const QString where = QStringLiteral("animations.%1").arg(it.key());
         if (!it.value().isObject())
-            fail(path, QStringLiteral("field \"%1\" must be an object").arg(where));
+            fail(path, QStringLiteral("il campo \"%1\" deve essere un oggetto").arg(where));
         const Reader ar(path, it.value().toObject(), where);
         Animation anim;
         anim.name = it.key();
         if (data.findAnimation(anim.name) >= 0)
-            fail(path, QStringLiteral(
-                           "animation \"%1\" is defined twice (names are matched without regard to case)")
+            fail(path, QStringLiteral("l'animazione \"%1\" è definita due volte (nei nomi maiuscole e "
+                                      "minuscole non contano)")
                            .arg(anim.name));
         anim.duration = ar.number(QStringLiteral("duration"));
         if (anim.duration <= 0 || anim.duration > 60)
-            ar.wrong(QStringLiteral("duration"), QStringLiteral("a number of seconds above 0 and up to 60"));
+            ar.wrong(QStringLiteral("duration"),
+                     QStringLiteral("un numero di secondi maggiore di 0 e non oltre 60"));
         const QJsonObject tracks = ar.object(QStringLiteral("tracks"));
         for (auto t = tracks.begin(); t != tracks.end(); ++t) {
             const auto pi = partIndex.find(t.key());
             if (pi == partIndex.end())
-                fail(path, QStringLiteral("animation \"%1\" has a track for \"%2\", which is not a part")
+                fail(path, QStringLiteral("l'animazione \"%1\" muove \"%2\", che non è una parte")
                                .arg(anim.name, t.key()));
             const QString trackWhere = where + QStringLiteral(".tracks.") + t.key();
             if (!t.value().isArray() || t.value().toArray().isEmpty())
                 fail(path,
-                     QStringLiteral("field \"%1\" must be a non-empty list of keyframes").arg(trackWhere));
+                     QStringLiteral("il campo \"%1\" deve essere un elenco non vuoto di fotogrammi chiave")
+                         .arg(trackWhere));
             Track track;
             track.part = pi->second;
             const QJsonArray keys = t.value().toArray();
             for (int k = 0; k < keys.size(); ++k) {
                 const QString keyWhere = QStringLiteral("%1[%2]").arg(trackWhere).arg(k);
                 if (!keys[k].isObject())
-                    fail(path, QStringLiteral("field \"%1\" must be an object").arg(keyWhere));
+                    fail(path, QStringLiteral("il campo \"%1\" deve essere un oggetto").arg(keyWhere));
                 const Reader kr(path, keys[k].toObject(), keyWhere);
                 Keyframe key;
                 key.t = kr.number(QStringLiteral("t"));
                 if (!track.keys.empty() && key.t < track.keys.back().t)
                     fail(path,
-                         QStringLiteral("the keyframes of \"%1\" are not sorted by \"t\"").arg(trackWhere));
+                         QStringLiteral("i fotogrammi chiave di \"%1\" non sono in ordine di tempo \"t\"")
+                             .arg(trackWhere));
                 key.pose = readPose(kr);
                 if (kr.has(QStringLiteral("ease"))) {
                     const QString ease = kr.string(QStringLiteral("ease"));
                     if (ease != QLatin1String("inOut") && ease != QLatin1String("linear"))
-                        kr.wrong(QStringLiteral("ease"), QStringLiteral("\"inOut\" or \"linear\""));
+                        kr.wrong(QStringLiteral("ease"), QStringLiteral("\"inOut\" oppure \"linear\""));
                     key.easeInOut = ease == QLatin1String("inOut");
                 }
                 track.keys.push_back(key);
@@ -305,7 +308,7 @@ CharacterData loadCharacterFile(const QString& path) {
         const QString name = root.string(QLatin1String(key));
         const int index = data.findAnimation(name);
         if (index < 0)
-            fail(path, QStringLiteral("the %1 animation \"%2\" is not in \"animations\"")
+            fail(path, QStringLiteral("l'animazione \"%2\" indicata in \"%1\" non è in \"animations\"")
                            .arg(QLatin1String(key), name));
         return index;
     };

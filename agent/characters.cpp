@@ -17,11 +17,12 @@ Characters::~Characters() {
 
 void Characters::load(const QString& id, const QString& loadKey) {
     if (id.isEmpty())
-        throw AgentError("Cannot load a character without an id");
+        throw AgentError("Impossibile caricare un personaggio senza un identificativo.");
     const QString key = id.toLower();
     if (m_entries.count(key) != 0)
-        throw AgentError(
-            QStringLiteral("A character with the id \"%1\" is loaded already").arg(id).toStdString());
+        throw AgentError(QStringLiteral("Il personaggio con l'identificativo \"%1\" è già stato caricato.")
+                             .arg(id)
+                             .toStdString());
     auto data = std::make_shared<CharacterData>(loadCharacterFile(resolveLoadKey(loadKey)));
     auto* actor = new CharacterActor(m_control, id, std::move(data));
     QObject::connect(actor, &CharacterActor::requestStarted, &m_control,
@@ -36,7 +37,8 @@ void Characters::load(const QString& id, const QString& loadKey) {
 std::shared_ptr<Character> Characters::item(const QString& id) {
     const auto it = m_entries.find(id.toLower());
     if (it == m_entries.end())
-        throw AgentError(QStringLiteral("No character with the id \"%1\" is loaded").arg(id).toStdString());
+        throw AgentError(
+            QStringLiteral("Nessun personaggio caricato ha l'identificativo \"%1\".").arg(id).toStdString());
     return it->second.handle;
 }
 

@@ -44,7 +44,9 @@ QString resolveLoadKey(const QString& loadKey) {
         const QDir dir(folder);
         if (!dir.exists())
             throw AgentError(
-                QStringLiteral("Cannot load character \"%1\": the character folder \"%2\" does not exist")
+                QStringLiteral(
+                    "Impossibile caricare il personaggio \"%1\": la cartella dei personaggi \"%2\" "
+                    "non esiste.")
                     .arg(loadKey, folder)
                     .toStdString());
         const QStringList entries = dir.entryList(QDir::Files | QDir::Readable);
@@ -53,15 +55,16 @@ QString resolveLoadKey(const QString& loadKey) {
                 return dir.filePath(entry);
         }
         throw AgentError(
-            QStringLiteral("Cannot load character \"%1\": no file \"%2\" in the character folder \"%3\"")
+            QStringLiteral("Impossibile caricare il personaggio \"%1\": il file \"%2\" non esiste nella "
+                           "cartella dei personaggi \"%3\".")
                 .arg(loadKey, fileName, folder)
                 .toStdString());
     }
     if (loadKey.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(loadKey);
     throw AgentError(
-        QStringLiteral("Cannot load character \"%1\": the load key is neither in the character folder "
-                       "C:\\WINDOWS\\msagent\\chars nor an absolute path")
+        QStringLiteral("Impossibile caricare il personaggio \"%1\": il file va indicato nella cartella dei "
+                       "personaggi C:\\WINDOWS\\msagent\\chars oppure con un percorso completo.")
             .arg(loadKey)
             .toStdString());
 }

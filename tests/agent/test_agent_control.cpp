@@ -112,7 +112,7 @@ TEST_F(AgentControlTest, PlayMatchesNamesWithoutRegardToCaseAndRejectsUnknownOne
         merlin->play(QStringLiteral("Dance"));
         FAIL() << "no error for an unknown animation";
     } catch (const AgentError& e) {
-        EXPECT_NE(std::string(e.what()).find("no animation \"Dance\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("non ha l'animazione \"Dance\""), std::string::npos) << e.what();
     }
     EXPECT_EQ(rec.made, QStringList({"Merlin: play wave", "Merlin: play CONGRATULATE_2"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rec.events.size() == 4; }, 10000)) << rec.events.size();

@@ -66,14 +66,14 @@ TEST_P(CharacterFileErrors, NameTheFileAndTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CharacterFileErrors,
-    ::testing::Values(BadFile{"absent.acs", "does not exist"},
-                      BadFile{"malformed.acs", "not a valid JSON manifest"},
-                      BadFile{"no_parts.acs", "missing field \"parts\""},
-                      BadFile{"no_artwork.acs",
-                              "the artwork \"" AGENT_FIXTURES "/absent.svg\" does not exist"},
-                      BadFile{"bad_artwork.acs", "is not SVG that can be rendered"},
-                      BadFile{"bad_part.acs", "part \"wand\" is not in the artwork \"tiny.svg\""},
-                      BadFile{"bad_rest.acs", "the rest animation \"Snooze\" is not in \"animations\""}));
+    ::testing::Values(BadFile{"absent.acs", "il file non esiste"},
+                      BadFile{"malformed.acs", "non è un manifesto JSON valido"},
+                      BadFile{"no_parts.acs", "manca il campo \"parts\""},
+                      BadFile{"no_artwork.acs", "l'immagine \"" AGENT_FIXTURES "/absent.svg\" non esiste"},
+                      BadFile{"bad_artwork.acs", "non è un disegno SVG valido"},
+                      BadFile{"bad_part.acs", "la parte \"wand\" non si trova nell'immagine \"tiny.svg\""},
+                      BadFile{"bad_rest.acs",
+                              "l'animazione \"Snooze\" indicata in \"rest\" non è in \"animations\""}));
 
 TEST(LoadKey, ClassicFolderMapsOntoOursWithoutRegardToCase) {
     const CharsDir dir(fixtures);
@@ -94,7 +94,8 @@ TEST(LoadKey, OtherKeysAndMissingFilesAreErrors) {
         resolveLoadKey(QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"));
         FAIL() << "no error for a missing character file";
     } catch (const AgentError& e) {
-        EXPECT_NE(std::string(e.what()).find("no file \"Merlin.acs\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("il file \"Merlin.acs\" non esiste"), std::string::npos)
+            << e.what();
     }
 }
 
