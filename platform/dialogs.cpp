@@ -1,7 +1,10 @@
 #include "platform/dialogs.hpp"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -83,6 +86,13 @@ int resultFor(QMessageBox::StandardButton button) {
     }
 }
 
+// Window managers cut a title that is wider than its box ("Il gioco… ore"): make room for it,
+// with space for the frame's icon and buttons.
+int widthForTitle(const QString& title) {
+    constexpr int frameAllowance = 160;
+    return QFontMetrics(QApplication::font()).horizontalAdvance(title) + frameAllowance;
+}
+
 } // namespace
 
 QString applicationTitle() {
@@ -106,6 +116,11 @@ int messageBox(const QString& text, int flags, const QString& title, QWidget* ow
     if (buttons.size() == 1) {
         box.setEscapeButton(box.button(buttons.front()));
     }
+    // A message box sizes itself from its grid, so the room goes in as a spacer row.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(widthForTitle(box.windowTitle()), 0, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
@@ -120,6 +135,10 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
     box.setLabelText(prompt);
     box.setTextValue(defaultText);
+    // The dialog fits itself around its fields, so the room goes to the text field.
+    if (auto* field = box.findChild<QLineEdit*>()) {
+        field->setMinimumWidth(widthForTitle(box.windowTitle()));
+    }
     const bool accepted = box.exec() == QDialog::Accepted;
     const QString typed = accepted ? box.textValue() : QString();
     reactivate(parent);
