@@ -1,22 +1,85 @@
 #include "balloon_window.hpp"
 
+#include "character_data.hpp"
+
+#include <QApplication>
 #include <QBitmap>
 #include <QFontMetrics>
-#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace agent {
 
 namespace {
 
-constexpr int padding = 10;
-constexpr int tailHeight = 14;
-constexpr int maxTextWidth = 260;
+constexpr int padX = 14;
+constexpr int padY = 10;
+constexpr int radius = 14;
+constexpr int border = 2;
+constexpr int maxTextWidth = 320;
+constexpr int minTextWidth = 48;
+constexpr int minTail = 18;     // the shortest tail, from the body to its tip
+constexpr int tailHalfBase = 9; // half the width of the tail where it leaves the body
+constexpr int tipGap = 6;       // between the tip and the mouth
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+const QColor outlineColour(60, 64, 78);
+const QColor fillTop(255, 255, 250);
+const QColor fillBottom(247, 243, 228);
+const QColor textColour(28, 28, 32);
+
+qint64 area(const QRect& r) {
+    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+}
+
+// Screen rectangles of what the application shows in its own windows (labels with text, boxes,
+// buttons): the balloon keeps clear of them where it can.
+QList<QRect> applicationControls(const QWidget* self) {
+    QList<QRect> rects;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        // Characters and balloons take no focus; they are not the application's controls.
+        if (top == self || !top->isVisible() || top->isMinimized() ||
+            top->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            continue;
+        const QList<QWidget*> widgets = top->findChildren<QWidget*>();
+        for (QWidget* w : widgets) {
+            if (w->isWindow() || !w->isVisible())
+                continue;
+            const bool hasVisibleChild =
+                std::any_of(w->children().begin(), w->children().end(), [](QObject* o) {
+                    auto* child = qobject_cast<QWidget*>(o);
+                    return child != nullptr && !child->isWindow() && child->isVisible();
+                });
+            if (hasVisibleChild)
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(w);
+                label != nullptr && label->text().trimmed().isEmpty() && label->pixmap().isNull())
+                continue;
+            rects << QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        }
+    }
+    return rects;
+}
+
+// The point of `body`'s edge where a tail towards `tip` leaves it, away from the round corners.
+QPointF tailBase(const QRectF& body, const QPointF& tip) {
+    const double outX = std::max({body.left() - tip.x(), tip.x() - body.right(), 0.0});
+    const double outY = std::max({body.top() - tip.y(), tip.y() - body.bottom(), 0.0});
+    const double inset = radius + tailHalfBase;
+    if (outX >= outY) {
+        const double x = tip.x() < body.center().x() ? body.left() : body.right();
+        return {x, std::clamp(tip.y(), body.top() + inset, body.bottom() - inset)};
+    }
+    const double y = tip.y() < body.center().y() ? body.top() : body.bottom();
+    return {std::clamp(tip.x(), body.left() + inset, body.right() - inset), y};
+}
 
 } // namespace
 
@@ -27,18 +90,36 @@ BalloonWindow::BalloonWindow()
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     QFont f = font();
-    f.setPointSizeF(12);
+    f.setPointSizeF(13);
     setFont(f);
 }
 
 void BalloonWindow::setText(const QString& text) {
     m_text = text;
     m_revealed = 0;
+    // The narrowest width that needs no more lines than the widest and lets every word fit, so
+    // the lines come out even.
     const QFontMetrics metrics(font());
-    const QRect needed = metrics.boundingRect(QRect(0, 0, maxTextWidth, 10000), textFlags, text);
-    const int width = std::max(needed.width(), 60) + 2 * padding;
-    const int height = needed.height() + 2 * padding + tailHeight;
-    setFixedSize(width, height);
+    const auto needed = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 100000), textFlags, text).size();
+    };
+    const QSize widest = needed(maxTextWidth);
+    const auto fits = [&](int width) {
+        const QSize s = needed(width);
+        return s.height() <= widest.height() && s.width() <= width;
+    };
+    int low = minTextWidth;
+    int high = std::max(minTextWidth, widest.width());
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (fits(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    m_textWidth = high;
+    const QSize used = needed(m_textWidth);
+    m_bodySize = QSize(std::max(used.width(), m_textWidth) + 2 * padX, used.height() + 2 * padY);
     update();
 }
 
@@ -50,64 +131,154 @@ void BalloonWindow::reveal(int characters) {
     update();
 }
 
-void BalloonWindow::placeNear(const QRect& character) {
-    QScreen* screen = QGuiApplication::screenAt(character.center());
+void BalloonWindow::placeNear(const QRect& character, const CharacterData& data) {
+    const double scale = data.frameSize.height() > 0 ? character.height() / data.frameSize.height() : 1.0;
+    const auto toScreen = [&](const QRectF& r) {
+        return QRectF(character.topLeft() + r.topLeft() * scale, r.size() * scale).toAlignedRect();
+    };
+    QRectF mouth;
+    int headPart = -1;
+    for (const Part& part : data.parts) {
+        if (part.mouth >= 0) {
+            mouth = mouth.isNull() ? part.bounds : mouth.united(part.bounds);
+            if (headPart < 0)
+                headPart = part.parent;
+        }
+    }
+    if (mouth.isNull()) {
+        // No mouth drawn: guess the head of an upright figure.
+        const QRect head(character.left() + character.width() / 5, character.top(), character.width() * 3 / 5,
+                         character.height() * 2 / 5);
+        placeNear(character, head, QRect(head.center().x() - 6, head.bottom() - 14, 12, 8));
+        return;
+    }
+    // The head: the mouth with the part it hangs from and everything hanging from that (hat,
+    // eyes, beard), down to the mouth.
+    QRectF head = mouth;
+    for (std::size_t i = 0; i < data.parts.size(); ++i) {
+        for (int p = int(i); p >= 0; p = data.parts[std::size_t(p)].parent) {
+            if (p == headPart) {
+                head = head.united(data.parts[i].bounds);
+                break;
+            }
+        }
+    }
+    head.setBottom(std::min(head.bottom(), mouth.bottom()));
+    placeNear(character, toScreen(head), toScreen(mouth));
+}
+
+void BalloonWindow::placeNear(const QRect& character, const QRect& head, const QRect& mouth) {
+    QScreen* screen = QGuiApplication::screenAt(head.center());
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    // Beside the head: the upper part of the character, a little to its right.
-    int x = character.center().x() - width() / 4;
-    x = std::clamp(x, avail.left(), std::max(avail.left(), avail.right() - width()));
-    int y = character.top() - height() + tailHeight / 2;
-    m_tailDown = y >= avail.top();
-    if (!m_tailDown)
-        y = character.bottom() - tailHeight / 2;
-    const int tailTarget = std::clamp(character.center().x() - x, 2 * padding, width() - 2 * padding);
-    m_tailX = tailTarget;
-    move(x, y);
-    QBitmap mask(size());
+    const QList<QRect> controls = applicationControls(this);
+    const QSize size = m_bodySize.isValid() ? m_bodySize : QSize(2 * padX + minTextWidth, 2 * padY + 16);
+    const QRect keepOff = head.adjusted(-4, -4, 4, 4);
+    const int mouthY = mouth.center().y();
+
+    QRect bestBody;
+    QPointF bestTip;
+    double bestCost = std::numeric_limits<double>::infinity();
+    const auto consider = [&](const QRect& body, const QPointF& tip, double bias) {
+        if (!avail.contains(body) || body.intersects(keepOff))
+            return;
+        const QPointF base = tailBase(QRectF(body), tip);
+        const double tail = std::hypot(base.x() - tip.x(), base.y() - tip.y());
+        double cost = bias + 25 * std::max(0.0, tail - minTail);
+        for (const QRect& c : controls)
+            cost += double(area(body.intersected(c)));
+        cost += 2.0 * double(area(body.intersected(character)));
+        // Best with the body's lower part level with the mouth: lower reads as a caption, higher
+        // leaves the tail long.
+        const double dy = body.bottom() - size.height() / 3.0 - mouthY;
+        cost += dy > 0 ? 12 * dy : 4 * -dy;
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestBody = body;
+            bestTip = tip;
+        }
+    };
+    const QPointF rightTip(mouth.right() + tipGap, mouthY);
+    const QPointF leftTip(mouth.left() - tipGap, mouthY);
+    const int right = std::max(head.right(), mouth.right() + tipGap) + minTail;
+    const int left = std::min(head.left(), mouth.left() - tipGap) - minTail;
+    for (int dx = 0; dx <= 360; dx += 12) {
+        for (int y = mouthY - size.height() - 120; y <= mouthY + 60; y += 6) {
+            consider(QRect(QPoint(right + dx, y), size), rightTip, 0);
+            consider(QRect(QPoint(left - dx - size.width(), y), size), leftTip, 2500);
+        }
+    }
+    const QPointF overTip(head.right() - head.width() / 4.0, head.top() - tipGap);
+    for (int x = head.center().x() - size.width() + radius; x <= head.center().x() - radius; x += 12)
+        consider(QRect(QPoint(x, head.top() - minTail - size.height()), size), overTip, 1500);
+    if (!std::isfinite(bestCost)) {
+        // No room anywhere beside the head: on the screen, as near as it goes.
+        bestBody = QRect(QPoint(right, mouthY - size.height()), size);
+        bestBody.moveLeft(
+            std::clamp(bestBody.left(), avail.left(), std::max(avail.left(), avail.right() - size.width())));
+        bestBody.moveTop(
+            std::clamp(bestBody.top(), avail.top(), std::max(avail.top(), avail.bottom() - size.height())));
+        bestTip = bestBody.left() > mouth.center().x() ? rightTip : leftTip;
+        if (bestBody.contains(bestTip.toPoint()))
+            bestTip = QPointF(bestBody.center().x(), bestBody.bottom() + minTail);
+    }
+
+    // The window holds the body and the tail; the mask cuts it to their shape.
+    const QRect frame =
+        bestBody.united(QRect(bestTip.toPoint(), QSize(1, 1))).adjusted(-border, -border, border, border);
+    m_body = bestBody.translated(-frame.topLeft());
+    m_tip = bestTip - QPointF(frame.topLeft());
+    setFixedSize(frame.size());
+    move(frame.topLeft());
+    QBitmap mask(frame.size());
     mask.fill(Qt::color0);
     QPainter p(&mask);
-    p.setPen(Qt::color1);
+    p.setPen(QPen(Qt::color1, border + 1));
     p.setBrush(Qt::color1);
-    p.drawPath(shape());
+    p.drawPath(outline());
     p.end();
     setMask(mask);
     update();
 }
 
-QRect BalloonWindow::textRect() const {
-    const int top = (m_tailDown ? 0 : tailHeight) + padding;
-    return QRect(padding, top, width() - 2 * padding, height() - tailHeight - 2 * padding);
-}
-
-QPainterPath BalloonWindow::shape() const {
-    const QRectF body(0.5, (m_tailDown ? 0 : tailHeight) + 0.5, width() - 1.0, height() - tailHeight - 1.0);
+QPainterPath BalloonWindow::outline() const {
+    const QRectF body = QRectF(m_body).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(body, 9, 9);
-    QPolygonF tail;
-    const double base = m_tailX;
-    if (m_tailDown)
-        tail << QPointF(base - 8, body.bottom() - 1) << QPointF(base + 6, body.bottom() - 1)
-             << QPointF(base - 4, height() - 0.5);
-    else
-        tail << QPointF(base - 8, body.top() + 1) << QPointF(base + 6, body.top() + 1)
-             << QPointF(base - 4, 0.5);
-    QPainterPath tailPath;
-    tailPath.addPolygon(tail);
-    tailPath.closeSubpath();
-    return path.united(tailPath);
+    path.addRoundedRect(body, radius, radius);
+    // A comic tail: two curves bowing the same way, from a broad base on the body to the tip.
+    const QPointF base = tailBase(body, m_tip);
+    const QPointF along = m_tip - base;
+    const double length = std::hypot(along.x(), along.y());
+    if (length < 1)
+        return path;
+    const QPointF unit = along / length;
+    const QPointF normal(-unit.y(), unit.x());
+    const QPointF inside = base - unit * 6; // overlap the body so the two join cleanly
+    const QPointF b1 = inside + normal * tailHalfBase;
+    const QPointF b2 = inside - normal * tailHalfBase;
+    const double bow = std::min(10.0, length / 4);
+    QPainterPath tail(b1);
+    tail.quadTo((b1 + m_tip) / 2 + normal * bow, m_tip);
+    tail.quadTo((b2 + m_tip) / 2 + normal * (bow / 2), b2);
+    tail.closeSubpath();
+    return path.united(tail);
 }
 
 void BalloonWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    // What lies outside the shape is masked off; the outline's colour there keeps its edge clean.
+    p.fillRect(rect(), outlineColour);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.2));
-    p.setBrush(QColor(255, 255, 225));
-    p.drawPath(shape());
-    p.setPen(Qt::black);
-    p.drawText(textRect(), textFlags, shownText());
+    QLinearGradient fill(m_body.topLeft(), m_body.bottomLeft());
+    fill.setColorAt(0, fillTop);
+    fill.setColorAt(1, fillBottom);
+    p.setPen(QPen(outlineColour, border, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(fill);
+    p.drawPath(outline());
+    p.setPen(textColour);
+    p.drawText(QRect(m_body.left() + padX, m_body.top() + padY, m_textWidth, m_body.height()), textFlags,
+               shownText());
 }
 
 } // namespace agent

@@ -245,7 +245,7 @@ void CharacterActor::beginSpeaking() {
     emit speechAudioStarted();
     m_balloon->setText(m_active->request.text);
     if (m_window->isVisible()) {
-        m_balloon->placeNear(m_window->characterRect());
+        m_balloon->placeNear(m_window->characterRect(), *m_data);
         m_balloon->show();
     }
     startAnimation(m_data->speaking, true);
