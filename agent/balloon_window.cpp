@@ -188,7 +188,7 @@ void BalloonWindow::placeNear(const QRect& character, const QRect& head, const Q
         double cost = bias + 25 * std::max(0.0, tail - minTail);
         for (const QRect& c : controls)
             cost += double(area(body.intersected(c)));
-        cost += 2.0 * double(area(body.intersected(character)));
+        cost += double(area(body.intersected(character)));
         // Best with the body's lower part level with the mouth: lower reads as a caption, higher
         // leaves the tail long.
         const double dy = body.bottom() - size.height() / 3.0 - mouthY;
@@ -211,7 +211,7 @@ void BalloonWindow::placeNear(const QRect& character, const QRect& head, const Q
     }
     const QPointF overTip(head.right() - head.width() / 4.0, head.top() - tipGap);
     for (int x = head.center().x() - size.width() + radius; x <= head.center().x() - radius; x += 12)
-        consider(QRect(QPoint(x, head.top() - minTail - size.height()), size), overTip, 1500);
+        consider(QRect(QPoint(x, head.top() - minTail - size.height()), size), overTip, 8000);
     if (!std::isfinite(bestCost)) {
         // No room anywhere beside the head: on the screen, as near as it goes.
         bestBody = QRect(QPoint(right, mouthY - size.height()), size);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -62,4 +63,51 @@ TEST(AgentX11, CharacterAndBalloonNeverTakeTheFocusAndAreShaped) {
     EXPECT_GT(masked, box.width() * box.height() / 5);
     EXPECT_LT(masked, box.width() * box.height() * 9 / 10);
     EXPECT_TRUE(game.isActiveWindow());
+}
+
+// On a real X server: once the balloon hides, the window beneath shows again where it was.
+TEST(AgentX11, NothingOfTheBalloonStaysOnScreenOnceItHides) {
+    const QColor background(20, 120, 30);
+    QWidget game;
+    QPalette palette = game.palette();
+    palette.setColor(QPalette::Window, background);
+    game.setPalette(palette);
+    game.setAutoFillBackground(true);
+    game.setGeometry(0, 0, 900, 600);
+    game.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&game));
+
+    AgentControl control(nullptr, AgentOptions{.silent = true, .timeScale = 4});
+    control.characters().load(QStringLiteral("Merlin"),
+                              QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"));
+    auto merlin = control.characters().item(QStringLiteral("Merlin"));
+    QSignalSpy finished(&control, &AgentControl::requestFinished);
+    merlin->setHeight(205);
+    merlin->show();
+    merlin->moveTo(250, 175, 0);
+    merlin->speak(QStringLiteral("Allora attenzione, vi detto dei numeri"));
+    auto* balloon = findTopLevel<BalloonWindow>();
+    auto* window = findTopLevel<CharacterWindow>();
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, 10000)) << finished.size();
+    ASSERT_TRUE(balloon->isVisible());
+
+    // Pixels of the balloon's place, outside the character's window, unlike the game's background.
+    const auto foreign = [&] {
+        const QRect place = balloon->geometry();
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, place.x(), place.y(), place.width(), place.height())
+                                .toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += !window->geometry().contains(place.topLeft() + QPoint(x, y)) &&
+                         shot.pixelColor(x, y).rgb() != background.rgb();
+        return count;
+    };
+    QTest::qWait(100);
+    EXPECT_GT(foreign(), balloon->bodyGeometry().width() * balloon->bodyGeometry().height() / 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return foreign() == 0; }, 1000)) << foreign();
 }
