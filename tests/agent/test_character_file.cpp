@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CharacterFileErrors,
     ::testing::Values(BadFile{"absent.acs", "il file non esiste"},
                       BadFile{"malformed.acs", "non è un manifesto JSON valido"},
+                      BadFile{"malformed.acs", "alla posizione "},
                       BadFile{"no_parts.acs", "manca il campo \"parts\""},
                       BadFile{"no_artwork.acs", "l'immagine \"" AGENT_FIXTURES "/absent.svg\" non esiste"},
                       BadFile{"bad_artwork.acs", "non è un disegno SVG valido"},
