@@ -2,19 +2,14 @@
 
 #include "audio_output.hpp"
 
-#include <QTimer>
-
 namespace agent {
 
 AgentControl::AgentControl(QObject* parent, AgentOptions options)
     : QObject(parent), m_options(options), m_audio(new AudioOutput(options.silent, this)),
       m_characters(std::make_unique<Characters>(*this)) {
+    // The sound output opens at the first utterance: loading the sound system is then off the
+    // start-up path.
     qRegisterMetaType<agent::Request>();
-    if (!m_options.silent) {
-        // Opening the sound output takes a few milliseconds: do it once the window is up,
-        // not in the middle of building it or of the first utterance.
-        QTimer::singleShot(0, m_audio, [audio = m_audio] { audio->open(22050); });
-    }
 }
 
 AgentControl::~AgentControl() {

@@ -107,11 +107,30 @@ void CharacterActor::requestSpeak(QString text) {
 void CharacterActor::setHeight(int pixels) {
     m_renderer.setHeight(pixels);
     m_window->setLayout(m_renderer.frameOrigin(), m_renderer.frameSize(), m_renderer.canvasSize());
-    // A hidden character draws its frame when it shows itself.
-    if (m_window->isVisible())
+    // A hidden character draws its frame when it shows itself; its parts are drawn for the new
+    // height meanwhile, off the UI thread.
+    if (m_window->isVisible()) {
         updateFrame(true);
-    else
+    } else {
         m_shownKey = -1;
+        prepareFrames();
+    }
+}
+
+bool CharacterActor::prepareFrames() {
+    return m_renderer.prepareInBackground([mailbox = m_mailbox] {
+        std::lock_guard lock(mailbox->mutex);
+        if (mailbox->target == nullptr)
+            return;
+        CharacterActor* target = mailbox->target;
+        QMetaObject::invokeMethod(
+            target, [target] { target->onFramesPrepared(); }, Qt::QueuedConnection);
+    });
+}
+
+void CharacterActor::onFramesPrepared() {
+    if (m_activity == Activity::WaitingForFrames && m_renderer.isPrepared())
+        beginShowing();
 }
 
 void CharacterActor::enqueue(Pending pending) {
@@ -138,23 +157,18 @@ void CharacterActor::startNext() {
         return;
 
     switch (m_active->request.kind) {
-    case Request::Kind::Show: {
+    case Request::Kind::Show:
         if (m_window->isVisible()) {
             finishActive();
             return;
         }
-        const int show = m_data->findAnimation(QStringLiteral("Show"));
-        startAnimation(show >= 0 ? show : m_data->rest, show < 0);
-        updateFrame(true);
-        m_window->show();
-        ensureTicking();
-        if (show < 0) {
-            finishActive();
+        // The UI thread goes on with other work while the parts are drawn.
+        if (!prepareFrames()) {
+            m_activity = Activity::WaitingForFrames;
             return;
         }
-        m_activity = Activity::Showing;
-        break;
-    }
+        beginShowing();
+        return;
     case Request::Kind::MoveTo: {
         const QPoint target(m_active->request.x, m_active->request.y);
         if (m_active->speedMs == 0 || m_window->characterPos() == target) {
@@ -186,6 +200,20 @@ void CharacterActor::startNext() {
         break;
     }
     ensureTicking();
+    updateFrame(false);
+}
+
+void CharacterActor::beginShowing() {
+    const int show = m_data->findAnimation(QStringLiteral("Show"));
+    startAnimation(show >= 0 ? show : m_data->rest, show < 0);
+    updateFrame(true);
+    m_window->show();
+    ensureTicking();
+    if (show < 0) {
+        finishActive();
+        return;
+    }
+    m_activity = Activity::Showing;
     updateFrame(false);
 }
 
@@ -239,9 +267,10 @@ void CharacterActor::beginSpeaking() {
     m_nextWord = 0;
     m_mouth = 0;
     m_balloonHide.stop();
-    m_speechStart = now();
     if (m_utterance->ok)
         m_control.audio().play(m_utterance);
+    // After play(): the first utterance opens the sound output, and the words keep time with it.
+    m_speechStart = now();
     emit speechAudioStarted();
     m_balloon->setText(m_active->request.text);
     if (m_window->isVisible()) {

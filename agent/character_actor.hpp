@@ -58,12 +58,16 @@ private:
         std::shared_ptr<const Utterance> utterance;
     };
 
-    enum class Activity { None, Showing, Gliding, Playing, WaitingForSpeech, Speaking };
+    enum class Activity { None, WaitingForFrames, Showing, Gliding, Playing, WaitingForSpeech, Speaking };
 
     void enqueue(Pending pending);
     void scheduleNext();
     void startNext();
     void finishActive();
+    // Starts drawing the parts in the background; true when they are drawn already.
+    bool prepareFrames();
+    void onFramesPrepared();
+    void beginShowing();
     void onSynthesized(quint64 serial, std::shared_ptr<const Utterance> utterance);
     void beginSpeaking();
     void endSpeaking();

@@ -11,8 +11,9 @@ namespace agent {
 
 namespace {
 
-// Enough for the rest pose and a few animations at the game's size, little enough for a school PC.
-constexpr qint64 cacheBudgetBytes = 48 * 1024 * 1024;
+// A dozen or so frames at the game's size. Looping animations run longer than that, so a larger
+// cache would only hold memory: a frame is put together again in well under a millisecond.
+constexpr qint64 cacheBudgetBytes = 2 * 1024 * 1024;
 // Parts are kept at twice the window's resolution, so turned and shifted parts stay sharp.
 constexpr int spriteOversample = 2;
 
@@ -65,6 +66,11 @@ CharacterRenderer::CharacterRenderer(std::shared_ptr<const CharacterData> data) 
     setHeight(int(std::lround(m_data->frameSize.height())));
 }
 
+CharacterRenderer::~CharacterRenderer() {
+    if (m_drawing.valid())
+        m_drawing.wait();
+}
+
 void CharacterRenderer::setHeight(int pixels) {
     pixels = std::clamp(pixels, 8, 4000);
     const int width =
@@ -77,7 +83,10 @@ void CharacterRenderer::setHeight(int pixels) {
     m_origin = QPoint(int(std::ceil(-m_extent.left() * scale)), int(std::ceil(-m_extent.top() * scale)));
     m_canvasSize = QSize(m_origin.x() + int(std::ceil(m_extent.right() * scale)),
                          m_origin.y() + int(std::ceil(m_extent.bottom() * scale)));
+    if (m_drawing.valid())
+        m_drawing.get(); // drawn for the old height
     m_cache.clear();
+    m_cacheIndex.clear();
     m_sprites.clear();
 }
 
@@ -127,19 +136,17 @@ double CharacterRenderer::scale() const {
     return m_frameSize.height() / m_data->frameSize.height();
 }
 
-void CharacterRenderer::buildSprites() {
+std::vector<CharacterRenderer::Sprite> CharacterRenderer::drawSprites(const CharacterData& d, double s) {
     // Each part drawn once from the SVG at the current size; frames are then put together from
     // these pictures, which is many times quicker than drawing the SVG for every frame.
-    const CharacterData& d = *m_data;
-    const double s = scale();
-    m_sprites.assign(d.parts.size(), Sprite{});
+    std::vector<Sprite> sprites(d.parts.size());
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
         const Part& part = d.parts[i];
         if (part.elementBounds.isEmpty())
             continue;
         const QRectF pixels = QTransform::fromScale(s, s).mapRect(part.bounds);
         const QRect area = pixels.toAlignedRect().adjusted(-1, -1, 1, 1);
-        Sprite& sprite = m_sprites[i];
+        Sprite& sprite = sprites[i];
         sprite.topLeft = area.topLeft();
         sprite.image = QImage(area.size() * spriteOversample, QImage::Format_ARGB32_Premultiplied);
         sprite.image.fill(Qt::transparent);
@@ -151,12 +158,41 @@ void CharacterRenderer::buildSprites() {
                                   QTransform::fromScale(spriteOversample, spriteOversample));
         d.artwork->render(&painter, part.id, part.elementBounds);
     }
+    return sprites;
+}
+
+void CharacterRenderer::collectSprites() {
+    if (m_drawing.valid())
+        m_sprites = m_drawing.get();
+}
+
+void CharacterRenderer::ensureSprites() {
+    collectSprites();
+    if (m_sprites.size() != m_data->parts.size())
+        m_sprites = drawSprites(*m_data, scale());
+}
+
+bool CharacterRenderer::isPrepared() {
+    if (m_drawing.valid() && m_drawing.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        collectSprites();
+    return !m_drawing.valid() && m_sprites.size() == m_data->parts.size();
+}
+
+bool CharacterRenderer::prepareInBackground(std::function<void()> done) {
+    if (isPrepared() || m_drawing.valid())
+        return isPrepared();
+    m_drawing = std::async(std::launch::async, [data = m_data, s = scale(), done = std::move(done)] {
+        auto sprites = drawSprites(*data, s);
+        if (done)
+            done();
+        return sprites;
+    });
+    return false;
 }
 
 QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
     const CharacterData& d = *m_data;
-    if (m_sprites.size() != d.parts.size())
-        buildSprites();
+    ensureSprites();
     const Posed posed = pose(animation, frameIndex, mouth);
     const double s = scale();
     const QTransform toPixels =
@@ -181,7 +217,8 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
     return image;
 }
 
-QImage CharacterRenderer::renderFromSvg(int animation, int frameIndex, int mouth) const {
+QImage CharacterRenderer::renderFromSvg(int animation, int frameIndex, int mouth) {
+    collectSprites(); // the artwork is this thread's again
     const CharacterData& d = *m_data;
     const Posed posed = pose(animation, frameIndex, mouth);
     QImage image(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
@@ -205,17 +242,22 @@ QImage CharacterRenderer::renderFromSvg(int animation, int frameIndex, int mouth
 
 const CharacterRenderer::Frame& CharacterRenderer::frame(int animation, int frameIndex, int mouth) {
     const quint64 key = (quint64(animation) << 40) | (quint64(frameIndex) << 8) | quint64(mouth + 1);
-    const auto found = m_cache.find(key);
-    if (found != m_cache.end())
-        return found->second;
+    if (const auto found = m_cacheIndex.find(key); found != m_cacheIndex.end()) {
+        m_cache.splice(m_cache.begin(), m_cache, found->second);
+        return m_cache.front().second;
+    }
     const qint64 frameBytes = qint64(m_canvasSize.width()) * m_canvasSize.height() * 4;
-    if (qint64(m_cache.size()) * frameBytes >= cacheBudgetBytes)
-        m_cache.clear();
+    while (!m_cache.empty() && qint64(m_cache.size() + 1) * frameBytes > cacheBudgetBytes) {
+        m_cacheIndex.erase(m_cache.back().first);
+        m_cache.pop_back();
+    }
     const QImage image = render(animation, frameIndex, mouth);
     Frame f;
     f.mask = QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither | Qt::MonoOnly));
     f.pixmap = QPixmap::fromImage(image);
-    return m_cache.emplace(key, std::move(f)).first->second;
+    m_cache.emplace_front(key, std::move(f));
+    m_cacheIndex.emplace(key, m_cache.begin());
+    return m_cache.front().second;
 }
 
 } // namespace agent

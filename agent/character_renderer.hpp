@@ -10,6 +10,9 @@
 #include <QSize>
 #include <QTransform>
 
+#include <functional>
+#include <future>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +20,8 @@
 namespace agent {
 
 // Poses a character's parts for a moment of an animation and draws them at the window's pixel
-// size. Frames are cached, since animations loop over the same few dozen frames.
+// size, from pictures of the parts drawn once per height. The last few frames are kept; any
+// other frame is put together afresh, in well under a millisecond.
 class CharacterRenderer {
 public:
     struct Frame {
@@ -26,6 +30,9 @@ public:
     };
 
     explicit CharacterRenderer(std::shared_ptr<const CharacterData> data);
+    ~CharacterRenderer(); // waits for parts being drawn in the background
+    CharacterRenderer(const CharacterRenderer&) = delete;
+    CharacterRenderer& operator=(const CharacterRenderer&) = delete;
 
     const CharacterData& data() const { return *m_data; }
     // The frame is `pixels` tall; the canvas around it holds whatever the poses reach beyond it.
@@ -37,12 +44,19 @@ public:
     // Frame index of time `seconds` into an animation (the last frame once it is over).
     int frameAt(int animation, double seconds) const;
     int frameCount(int animation) const;
+    // Draws the parts for the current height if they are not drawn yet; blocks until they are.
     const Frame& frame(int animation, int frameIndex, int mouth);
+
+    // True once the parts are drawn for the current height, so frames come without waiting.
+    bool isPrepared();
+    // Starts drawing the parts for the current height on a worker thread, unless they are drawn
+    // or being drawn already; `done` is then called on that thread. Returns isPrepared().
+    bool prepareInBackground(std::function<void()> done);
 
     // Draws without the frame cache (benchmarks, tools).
     QImage render(int animation, int frameIndex, int mouth);
     // Draws every part straight from the SVG: slower, the reference for render().
-    QImage renderFromSvg(int animation, int frameIndex, int mouth) const;
+    QImage renderFromSvg(int animation, int frameIndex, int mouth);
 
 private:
     struct Posed {
@@ -57,15 +71,23 @@ private:
         QPoint topLeft; // where it sits, in unposed frame pixels
     };
     double scale() const; // frame units -> pixels
-    void buildSprites();
+    static std::vector<Sprite> drawSprites(const CharacterData& data, double scale);
+    // Waits for parts being drawn in the background and takes them.
+    void collectSprites();
+    void ensureSprites();
 
     std::shared_ptr<const CharacterData> m_data;
     std::vector<Sprite> m_sprites;
+    // Parts being drawn on a worker; only that thread touches the artwork meanwhile.
+    std::future<std::vector<Sprite>> m_drawing;
     QRectF m_extent; // frame coordinates
     QSize m_frameSize;
     QSize m_canvasSize;
     QPoint m_origin;
-    std::unordered_map<quint64, Frame> m_cache;
+
+    using CacheEntry = std::pair<quint64, Frame>;
+    std::list<CacheEntry> m_cache; // most recently used first
+    std::unordered_map<quint64, std::list<CacheEntry>::iterator> m_cacheIndex;
 };
 
 } // namespace agent

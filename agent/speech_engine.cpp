@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <dlfcn.h>
 #include <future>
+#include <type_traits>
 
 namespace agent {
 
@@ -65,6 +67,35 @@ std::vector<float> loudnessOf(const std::vector<std::int16_t>& pcm, int sampleRa
 }
 
 std::atomic<std::uint64_t> nextOwner{1};
+
+// libespeak-ng and the sound libraries it brings with it are opened by the worker when it starts,
+// not by the program loader before main: the UI thread never waits for them.
+struct Espeak {
+    decltype(&espeak_Initialize) initialize = nullptr;
+    decltype(&espeak_SetSynthCallback) setSynthCallback = nullptr;
+    decltype(&espeak_SetVoiceByName) setVoiceByName = nullptr;
+    decltype(&espeak_SetParameter) setParameter = nullptr;
+    decltype(&espeak_Synth) synth = nullptr;
+    decltype(&espeak_Terminate) terminate = nullptr;
+
+    bool load() {
+        void* library = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            library = dlopen("libespeak-ng.so", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return false;
+        const auto bind = [library](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        return bind(initialize, "espeak_Initialize") && bind(setSynthCallback, "espeak_SetSynthCallback") &&
+               bind(setVoiceByName, "espeak_SetVoiceByName") && bind(setParameter, "espeak_SetParameter") &&
+               bind(synth, "espeak_Synth") && bind(terminate, "espeak_Terminate");
+    }
+};
+
+// Worker thread only.
+Espeak espeak;
 
 } // namespace
 
@@ -144,24 +175,26 @@ void SpeechEngine::run() {
             job.done(std::move(utterance));
     }
     if (m_sampleRate > 0)
-        espeak_Terminate();
+        espeak.terminate();
 }
 
 bool SpeechEngine::initialise() {
     if (m_sampleRate == 0) {
-        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        const int rate = espeak.load() ? espeak.initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
+                                                           espeakINITIALIZE_DONT_EXIT)
+                                       : -1;
         m_sampleRate = rate > 0 ? rate : -1;
         if (m_sampleRate > 0) {
-            espeak_SetSynthCallback(synthCallback);
+            espeak.setSynthCallback(synthCallback);
             // The game speaks Italian; loading the voice now keeps it off the first utterance.
-            m_voiceSet = espeak_SetVoiceByName("it") == EE_OK;
+            m_voiceSet = espeak.setVoiceByName("it") == EE_OK;
             m_voice = SpeechVoice{};
             if (m_voiceSet) {
-                espeak_SetParameter(espeakRATE, m_voice.rate, 0);
-                espeak_SetParameter(espeakPITCH, m_voice.pitch, 0);
+                espeak.setParameter(espeakRATE, m_voice.rate, 0);
+                espeak.setParameter(espeakPITCH, m_voice.pitch, 0);
                 // The first utterance loads tables lazily; pay for that here, not when a pupil waits.
                 static const char warmUp[] = "uno";
-                espeak_Synth(warmUp, sizeof warmUp, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+                espeak.synth(warmUp, sizeof warmUp, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
             }
         }
     }
@@ -175,18 +208,18 @@ std::shared_ptr<const Utterance> SpeechEngine::synthesizeOnWorker(const QString&
         return result;
     if (!m_voiceSet || voice.language != m_voice.language) {
         const QByteArray name = voice.language.toUtf8();
-        m_voiceSet = espeak_SetVoiceByName(name.constData()) == EE_OK;
+        m_voiceSet = espeak.setVoiceByName(name.constData()) == EE_OK;
         if (!m_voiceSet)
             return result;
         m_voice.language = voice.language;
         m_voice.rate = m_voice.pitch = -1;
     }
     if (voice.rate != m_voice.rate) {
-        espeak_SetParameter(espeakRATE, voice.rate, 0);
+        espeak.setParameter(espeakRATE, voice.rate, 0);
         m_voice.rate = voice.rate;
     }
     if (voice.pitch != m_voice.pitch) {
-        espeak_SetParameter(espeakPITCH, voice.pitch, 0);
+        espeak.setParameter(espeakPITCH, voice.pitch, 0);
         m_voice.pitch = voice.pitch;
     }
 
@@ -202,7 +235,7 @@ std::shared_ptr<const Utterance> SpeechEngine::synthesizeOnWorker(const QString&
     collector.utf16Of.push_back(pos);
 
     const QByteArray utf8 = text.toUtf8();
-    const espeak_ERROR err = espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+    const espeak_ERROR err = espeak.synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                                           espeakCHARS_UTF8, nullptr, &collector);
     if (err != EE_OK)
         return result;

@@ -1,6 +1,7 @@
 #include "app/startup.hpp"
 
 #include "agent/speech_engine.hpp"
+#include "app/app_style.hpp"
 #include "platform/fatal_error.hpp"
 
 #include <QApplication>
@@ -9,10 +10,25 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+#include <thread>
+
 namespace startup {
 
+void beforeApplication() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        agent::prepareSpeech();
+        // Reading fontconfig's configuration and caches takes about 10 ms; the toolkit asks for
+        // it at the first text, long after this thread is done. Initialising twice is safe: the
+        // later call finds the configuration in place.
+        std::thread([] { FcInit(); }).detach();
+    });
+}
+
 void prepareApplication(QApplication& application) {
-    // Started first so espeak-ng loads its Italian voice while the window is being built.
     agent::prepareSpeech();
 
     QApplication::setApplicationName(QStringLiteral("Zelvino"));
@@ -22,6 +38,7 @@ void prepareApplication(QApplication& application) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
+    QApplication::setStyle(new AppStyle);
 
     // The designed faces, mapped to installed ones: the Liberation fonts share the metrics of
     // Arial and Times New Roman; MS Sans Serif was a plain sans face of the same family look.

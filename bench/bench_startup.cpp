@@ -37,6 +37,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int runOnce(int argc, char* argv[]) {
+    startup::beforeApplication();
     GuardedApplication application(argc, argv);
     startup::prepareApplication(application);
     Tavola tavola;
@@ -64,6 +65,7 @@ void pressKey(QWidget* widget, int key) {
 }
 
 int runExercises(int argc, char* argv[]) {
+    startup::beforeApplication();
     GuardedApplication application(argc, argv);
     startup::prepareApplication(application);
     Tavola::Dependencies dependencies;

@@ -384,7 +384,7 @@ void Tavola::buildControls() {
         };
         switch (c.kind) {
         case design::Kind::TextBox: {
-            auto* edit = new QLineEdit(c.text, surface);
+            auto* edit = new QLineEdit(surface);
             palette.setColor(QPalette::Text, colour(c.fore, design::systemWindowText));
             palette.setColor(QPalette::Base, colour(c.back, design::systemWindow));
             edit->setPalette(palette);
@@ -399,7 +399,7 @@ void Tavola::buildControls() {
             break;
         }
         case design::Kind::Label: {
-            auto* label = new QLabel(c.text, surface);
+            auto* label = new QLabel(surface);
             label->setTextFormat(Qt::PlainText);
             palette.setColor(QPalette::WindowText, colour(c.fore, design::systemButtonText));
             if (c.back) {
@@ -418,7 +418,6 @@ void Tavola::buildControls() {
         }
         case design::Kind::PictureButton: {
             auto* button = new PictureButton(surface);
-            button->setText(c.text);
             palette.setColor(QPalette::ButtonText, colour(c.fore, design::systemButtonText));
             button->setPalette(palette);
             button->setBackColour(colour(c.back, design::systemButtonFace));
@@ -428,7 +427,7 @@ void Tavola::buildControls() {
             break;
         }
         case design::Kind::Button: {
-            auto* button = new QPushButton(c.text, surface);
+            auto* button = new QPushButton(surface);
             button->setAutoDefault(true);
             button->setDefault(c.isDefault);
             widget = button;
@@ -444,6 +443,14 @@ void Tavola::buildControls() {
         }
         widget->setObjectName(c.name);
         widget->setFont(fontFor(c.font));
+        // The text goes in once the designed font is set, so it is laid out in that font only.
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->setText(c.text);
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            label->setText(c.text);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            button->setText(c.text);
+        }
         widget->setGeometry(c.geometry());
         widget->setToolTip(c.toolTip);
         widget->setCursor(cursorFor(c.pointer));
