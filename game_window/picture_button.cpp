@@ -1,10 +1,35 @@
 #include "game_window/picture_button.hpp"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 
 namespace {
+
 constexpr QSize pictureSize{32, 32};
+
+// Each picture is read once for the whole program. A fresh copy per load of the window would be
+// a new image to the icon engine, which keeps every image it draws in the global pixmap cache:
+// each new game would add entries until the cache filled.
+QHash<QString, QPixmap>& pictures() {
+    static QHash<QString, QPixmap> all;
+    return all;
 }
+
+QPixmap picture(const QString& path) {
+    QHash<QString, QPixmap>& all = pictures();
+    if (all.isEmpty()) {
+        // Pictures go with the application, not after it.
+        qAddPostRoutine([] { pictures().clear(); });
+    }
+    auto found = all.constFind(path);
+    if (found == all.constEnd()) {
+        found = all.insert(path, QIcon(path).pixmap(pictureSize));
+    }
+    return *found;
+}
+
+} // namespace
 
 PictureButton::PictureButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -15,12 +40,11 @@ PictureButton::PictureButton(QWidget* parent) : QToolButton(parent) {
 }
 
 void PictureButton::setPictures(const QString& normal, const QString& disabled, const QString& pressed) {
-    const QPixmap normalPixmap = QIcon(normal).pixmap(pictureSize);
+    const QPixmap normalPixmap = picture(normal);
     m_normal = QIcon();
     m_normal.addPixmap(normalPixmap, QIcon::Normal);
-    m_normal.addPixmap(disabled.isEmpty() ? normalPixmap : QIcon(disabled).pixmap(pictureSize),
-                       QIcon::Disabled);
-    m_pressed = pressed.isEmpty() ? m_normal : QIcon(QIcon(pressed).pixmap(pictureSize));
+    m_normal.addPixmap(disabled.isEmpty() ? normalPixmap : picture(disabled), QIcon::Disabled);
+    m_pressed = pressed.isEmpty() ? m_normal : QIcon(picture(pressed));
     showPicture(false);
 }
 

@@ -26,6 +26,14 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELVINO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELVINO_ASAN 1
+#endif
+#endif
+
 // Resident memory once the bounded caches (pictures) are emptied and free heap handed back, so
 // what is left is what the game keeps.
 long residentKiB() {
@@ -39,6 +47,11 @@ long residentKiB() {
         }
     }
     return -1;
+}
+
+// Heap blocks in use on the UI thread's arena: finer than resident memory, which moves in pages.
+long heapInUseKiB() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
 }
 
 int timerCount() {
@@ -213,9 +226,11 @@ TEST_F(NewGameTest, MinimisingSetsTheLongerTitleEachTime) {
 
 TEST_F(NewGameTest, TwoHundredNewGamesLeaveNothingBehind) {
     start({7});
-    ModalAnswerer boxes;
     const auto newGame = [&] {
         const int before = exercises;
+        // The fixture's own records are dropped each round, so only what the game keeps is counted.
+        log.clear();
+        ModalAnswerer boxes;
         boxes.then(ModalAnswerer::press(QStringLiteral("Sì")));
         chooseNewGame();
         ASSERT_TRUE(QTest::qWaitFor([&] { return exercises == before + 1; }, 5000));
@@ -229,6 +244,7 @@ TEST_F(NewGameTest, TwoHundredNewGamesLeaveNothingBehind) {
     const auto windows = QApplication::topLevelWidgets().size();
     const int timers = timerCount();
     const long memory = residentKiB();
+    const long heap = heapInUseKiB();
     const int rounds = qEnvironmentVariableIntValue("ZELVINO_NEW_GAME_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("ZELVINO_NEW_GAME_ROUNDS")
                            : 200;
@@ -239,16 +255,19 @@ TEST_F(NewGameTest, TwoHundredNewGamesLeaveNothingBehind) {
     const auto windowsAfter = QApplication::topLevelWidgets().size();
     const int timersAfter = timerCount();
     const long memoryAfter = residentKiB();
+    const long heapAfter = heapInUseKiB();
     std::cout << "after 20 / " << 20 + rounds << " new games: widgets " << widgets << " / " << widgetsAfter
               << ", top-level windows " << windows << " / " << windowsAfter << ", timers " << timers << " / "
-              << timersAfter << ", resident memory " << memory << " / " << memoryAfter << " KiB\n";
+              << timersAfter << ", resident memory " << memory << " / " << memoryAfter << " KiB, heap in use "
+              << heap << " / " << heapAfter << " KiB\n";
     EXPECT_EQ(widgetsAfter, widgets);
     EXPECT_EQ(windowsAfter, windows);
     EXPECT_LE(timersAfter, timers);
-#if !defined(__SANITIZE_ADDRESS__)
-    // Under AddressSanitizer freed memory sits in quarantine, so only the plain build checks this;
-    // the sanitized build's leak check covers the same ground.
-    EXPECT_LT(memoryAfter - memory, 4096) << "resident memory grew by more than 4 MiB";
+#if !defined(ZELVINO_ASAN)
+    // Under AddressSanitizer freed memory sits in quarantine and the heap is its own, so only the
+    // plain build checks these; the sanitized build's leak check covers the same ground.
+    EXPECT_LT(memoryAfter - memory, 1024) << "resident memory grew by more than 1 MiB";
+    EXPECT_LT(heapAfter - heap, 256) << "the heap grew by more than 256 KiB";
 #endif
     EXPECT_EQ(agentsMade, 21 + rounds);
 }
