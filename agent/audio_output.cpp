@@ -1,9 +1,10 @@
 #include "audio_output.hpp"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QMediaDevices>
+#include "audio_sink.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,24 @@ namespace {
 
 std::atomic<bool> warned{false};
 
+// The sound module: beside the program when installed, else where the build tree made it.
+CreateAudioSink loadSinkModule() {
+    static const CreateAudioSink create = [] {
+        QStringList places;
+        if (QCoreApplication::instance() != nullptr)
+            places << QDir(QCoreApplication::applicationDirPath())
+                          .filePath(QStringLiteral(ZELVINO_AUDIO_MODULE_NAME));
+        places << QStringLiteral(ZELVINO_AUDIO_MODULE_PATH);
+        for (const QString& place : places) {
+            QLibrary module(place);
+            if (auto* entry = reinterpret_cast<CreateAudioSink>(module.resolve(createAudioSinkSymbol)))
+                return entry;
+        }
+        return CreateAudioSink{};
+    }();
+    return create;
+}
+
 } // namespace
 
 AudioOutput::AudioOutput(bool silent, QObject* parent) : QObject(parent), m_silent(silent) {
@@ -22,6 +41,8 @@ AudioOutput::AudioOutput(bool silent, QObject* parent) : QObject(parent), m_sile
     m_feeder.setInterval(15);
     connect(&m_feeder, &QTimer::timeout, this, &AudioOutput::feed);
 }
+
+AudioOutput::~AudioOutput() = default;
 
 void AudioOutput::play(std::shared_ptr<const Utterance> utterance) {
     m_playing.reset();
@@ -34,7 +55,7 @@ void AudioOutput::play(std::shared_ptr<const Utterance> utterance) {
 }
 
 void AudioOutput::feed() {
-    if (m_silent || !m_playing || m_sink == nullptr) {
+    if (m_silent || !m_playing || !m_sink) {
         m_playing.reset();
         m_feeder.stop();
         return;
@@ -43,10 +64,10 @@ void AudioOutput::feed() {
     if (m_silent)
         return;
     const qint64 total = qint64(m_playing->pcm.size()) * 2;
-    const qint64 room = std::min(m_sink->bytesFree(), total - m_offset) & ~qint64(1);
+    const qint64 room = std::min(qint64(m_sink->bytesFree()), total - m_offset) & ~qint64(1);
     if (room > 0) {
         const qint64 taken =
-            m_io->write(reinterpret_cast<const char*>(m_playing->pcm.data()) + m_offset, room);
+            m_sink->write(reinterpret_cast<const char*>(m_playing->pcm.data()) + m_offset, room);
         if (taken > 0) {
             m_offset += taken;
             m_totalWritten += taken;
@@ -60,59 +81,40 @@ void AudioOutput::feed() {
     }
 }
 
-AudioOutput::~AudioOutput() {
-    if (m_sink != nullptr) {
-        m_sink->disconnect(this);
-        m_sink->stop();
-    }
-}
-
 void AudioOutput::open(int sampleRate) {
-    if (m_silent || (m_sink != nullptr && m_sampleRate == sampleRate))
+    if (m_silent || (m_sink && m_sampleRate == sampleRate))
         return;
-    if (m_sink != nullptr) {
-        m_sink->disconnect(this);
-        m_sink->stop();
-        delete m_sink;
-        m_sink = nullptr;
-        m_io = nullptr;
-    }
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
-        fallBackToSilence("no audio output device");
+    m_sink.reset();
+    const CreateAudioSink create = loadSinkModule();
+    if (create == nullptr) {
+        fallBackToSilence("the sound module cannot be loaded");
         return;
     }
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
+    m_sink.reset(create());
     m_sampleRate = sampleRate;
-    m_sink = new QAudioSink(device, format, this);
-    m_io = m_sink->start();
-    // Connected only now: start() reports its first state change before it returns the device.
-    connect(m_sink, &QAudioSink::stateChanged, this, &AudioOutput::checkState);
-    if (m_io == nullptr)
-        fallBackToSilence(m_sink->error() == QAudio::OpenError ? "the audio output cannot be opened"
-                                                               : "the audio output did not start");
-    else
-        checkState();
+    if (const char* why = m_sink->start(sampleRate)) {
+        fallBackToSilence(why);
+        return;
+    }
+    m_sink->setStateObserver([this] { checkState(); });
+    checkState();
 }
 
 void AudioOutput::checkState() {
-    if (m_sink == nullptr)
+    if (!m_sink)
         return;
-    if (m_sink->state() == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
-        switch (m_sink->error()) {
-        case QAudio::OpenError:
-            fallBackToSilence("the audio output cannot be opened");
-            break;
-        case QAudio::FatalError:
-            fallBackToSilence("the audio output failed");
-            break;
-        default:
-            fallBackToSilence("the audio output stopped");
-            break;
-        }
+    switch (m_sink->state()) {
+    case AudioSink::State::Running:
+        break;
+    case AudioSink::State::OpenError:
+        fallBackToSilence("the audio output cannot be opened");
+        break;
+    case AudioSink::State::FatalError:
+        fallBackToSilence("the audio output failed");
+        break;
+    case AudioSink::State::Stopped:
+        fallBackToSilence("the audio output stopped");
+        break;
     }
 }
 
@@ -120,14 +122,7 @@ void AudioOutput::fallBackToSilence(const char* why) {
     m_silent = true;
     m_playing.reset();
     m_feeder.stop();
-    if (m_sink != nullptr) {
-        QAudioSink* sink = m_sink;
-        m_sink = nullptr;
-        m_io = nullptr;
-        sink->disconnect(this);
-        sink->stop();
-        sink->deleteLater();
-    }
+    m_sink.reset();
     if (!warned.exchange(true))
         std::fprintf(stderr, "zelvino: %s; the character speaks without sound\n", why);
 }

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-class QAudioSink;
-class QIODevice;
-
 namespace agent {
 
-// The control's one long-lived sound output, fed in push mode on a short tick. When there is no
-// output, or it fails at any time, it turns silent for good after one warning line; speech keeps
-// its own clock running as if it played. Nothing here paces speech.
+class AudioSink;
+
+// The control's one long-lived sound output, fed in push mode on a short tick. It opens at the
+// first utterance, loading the sound module then. When there is no output, or it fails at any
+// time, it turns silent for good after one warning line; speech keeps its own clock running as
+// if it played. Nothing here paces speech.
 class AudioOutput : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +36,7 @@ private:
     bool m_silent = false;
     int m_sampleRate = 0;
     qint64 m_totalWritten = 0;
-    QAudioSink* m_sink = nullptr;
-    QIODevice* m_io = nullptr;
+    std::unique_ptr<AudioSink> m_sink;
     QTimer m_feeder;
     std::shared_ptr<const Utterance> m_playing;
     qint64 m_offset = 0; // bytes of m_playing handed over
