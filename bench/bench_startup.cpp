@@ -1,7 +1,7 @@
 // Start-up and exercise figures for the game.
 //
 //   bench_startup [rounds]     runs the game's start-up and bench_qt_floor side by side, `rounds`
-//                              times each (default 10), and prints medians of wall time and peak
+//                              times each (default 21), and prints medians of wall time and peak
 //                              memory with their ratios; then the UI-thread time of one exercise.
 //   bench_startup --once       one real start-up (application, translations, fonts, Tavola, the
 //                              character and the speech engine) until the first exercise is ready,
@@ -140,9 +140,13 @@ Run timeChild(const std::string& program, const std::vector<std::string>& args) 
     return {ms, usage.ru_maxrss};
 }
 
-template <typename T> T median(std::vector<T> values) {
+template <typename T> T quantile(std::vector<T> values, int percent) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return values[(values.size() - 1) * static_cast<std::size_t>(percent) / 100];
+}
+
+template <typename T> T median(const std::vector<T>& values) {
+    return quantile(values, 50);
 }
 
 int runSideBySide(int rounds) {
@@ -156,23 +160,42 @@ int runSideBySide(int rounds) {
     // One warm-up each, so both start from a warm file cache.
     timeChild(game, {"--once"});
     timeChild(floor, {});
-    std::vector<double> gameMs, floorMs;
+    std::vector<double> gameMs, floorMs, pairedRatio;
     std::vector<long> gameKiB, floorKiB;
     for (int i = 0; i < rounds; ++i) {
-        const Run g = timeChild(game, {"--once"});
-        const Run f = timeChild(floor, {});
+        // Each round runs both back to back, in turns first, so neither always follows the other
+        // and a change in the machine's load falls on both.
+        Run g{};
+        Run f{};
+        if (i % 2 == 0) {
+            g = timeChild(game, {"--once"});
+            f = timeChild(floor, {});
+        } else {
+            f = timeChild(floor, {});
+            g = timeChild(game, {"--once"});
+        }
         gameMs.push_back(g.wallMs);
         gameKiB.push_back(g.peakKiB);
         floorMs.push_back(f.wallMs);
         floorKiB.push_back(f.peakKiB);
+        pairedRatio.push_back(g.wallMs / f.wallMs);
     }
     const double gm = median(gameMs), fm = median(floorMs);
     const long gk = median(gameKiB), fk = median(floorKiB);
-    std::printf("start-up until the first exercise is ready, median of %d rounds side by side:\n", rounds);
-    std::printf("  game      %7.1f ms  %7ld KiB peak\n", gm, gk);
-    std::printf("  qt floor  %7.1f ms  %7ld KiB peak\n", fm, fk);
-    std::printf("  ratio     %7.2f x (goal <= 1.30)  %5.2f x (goal <= 1.50)\n", gm / fm,
+    const char* display = std::getenv("DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::printf(
+        "start-up until the first exercise is ready, %d rounds side by side (display %s, platform %s):\n",
+        rounds, display ? display : "-", platform ? platform : "default");
+    std::printf("            median     (25%%-75%%)           peak memory\n");
+    std::printf("  game      %7.1f ms  (%6.1f-%6.1f ms)  %7ld KiB\n", gm, quantile(gameMs, 25),
+                quantile(gameMs, 75), gk);
+    std::printf("  qt floor  %7.1f ms  (%6.1f-%6.1f ms)  %7ld KiB\n", fm, quantile(floorMs, 25),
+                quantile(floorMs, 75), fk);
+    std::printf("  ratio     %7.2f x (goal <= 1.30)            %5.2f x (goal <= 1.50)\n", gm / fm,
                 static_cast<double>(gk) / static_cast<double>(fk));
+    std::printf("  ratio of each round's pair, median %.2f x (25%%-75%%: %.2f-%.2f)\n", median(pairedRatio),
+                quantile(pairedRatio, 25), quantile(pairedRatio, 75));
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -193,6 +216,6 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--exercise") == 0) {
         return runExercises(argc, argv);
     }
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     return runSideBySide(rounds);
 }
