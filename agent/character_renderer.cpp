@@ -67,8 +67,8 @@ CharacterRenderer::CharacterRenderer(std::shared_ptr<const CharacterData> data) 
 }
 
 CharacterRenderer::~CharacterRenderer() {
-    if (m_drawing.valid())
-        m_drawing.wait();
+    if (m_drawer.valid())
+        m_drawer.wait();
 }
 
 void CharacterRenderer::setHeight(int pixels) {
@@ -181,11 +181,13 @@ bool CharacterRenderer::isPrepared() {
 bool CharacterRenderer::prepareInBackground(std::function<void()> done) {
     if (isPrepared() || m_drawing.valid())
         return isPrepared();
-    m_drawing = std::async(std::launch::async, [data = m_data, s = scale(), done = std::move(done)] {
-        auto sprites = drawSprites(*data, s);
+    // The parts are handed over before "done" is reported, so whoever hears it finds them ready.
+    auto parts = std::make_shared<std::promise<std::vector<Sprite>>>();
+    m_drawing = parts->get_future();
+    m_drawer = std::async(std::launch::async, [parts, data = m_data, s = scale(), done = std::move(done)] {
+        parts->set_value(drawSprites(*data, s));
         if (done)
             done();
-        return sprites;
     });
     return false;
 }

@@ -80,6 +80,8 @@ private:
     std::vector<Sprite> m_sprites;
     // Parts being drawn on a worker; only that thread touches the artwork meanwhile.
     std::future<std::vector<Sprite>> m_drawing;
+    // The worker itself: it reports "done" only after the parts are in m_drawing.
+    std::future<void> m_drawer;
     QRectF m_extent; // frame coordinates
     QSize m_frameSize;
     QSize m_canvasSize;
