@@ -21,11 +21,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -114,7 +116,7 @@ struct Run {
     long peakKiB;
 };
 
-Run timeChild(const std::string& program, const std::vector<std::string>& args) {
+std::optional<Run> timeChild(const std::string& program, const std::vector<std::string>& args) {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -131,13 +133,35 @@ Run timeChild(const std::string& program, const std::vector<std::string>& args) 
     }
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+        // A window the window manager never activates waits for a click for ever: give up on it.
+        if (Clock::now() - start > std::chrono::seconds(20)) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            return std::nullopt;
+        }
+        usleep(200);
+    }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed (status %d)\n", program.c_str(), status);
         std::exit(1);
     }
-    return {ms, usage.ru_maxrss};
+    return Run{ms, usage.ru_maxrss};
+}
+
+int stalled = 0;
+
+// Runs it again when it stalls, a few times at most.
+Run timeOrRetry(const std::string& program, const std::vector<std::string>& args) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (const std::optional<Run> run = timeChild(program, args)) {
+            return *run;
+        }
+        ++stalled;
+    }
+    std::fprintf(stderr, "%s never became ready\n", program.c_str());
+    std::exit(1);
 }
 
 template <typename T> T quantile(std::vector<T> values, int percent) {
@@ -158,8 +182,8 @@ int runSideBySide(int rounds) {
         std::printf("no DISPLAY: measuring on the offscreen platform\n");
     }
     // One warm-up each, so both start from a warm file cache.
-    timeChild(game, {"--once"});
-    timeChild(floor, {});
+    timeOrRetry(game, {"--once"});
+    timeOrRetry(floor, {});
     std::vector<double> gameMs, floorMs, pairedRatio;
     std::vector<long> gameKiB, floorKiB;
     for (int i = 0; i < rounds; ++i) {
@@ -168,11 +192,11 @@ int runSideBySide(int rounds) {
         Run g{};
         Run f{};
         if (i % 2 == 0) {
-            g = timeChild(game, {"--once"});
-            f = timeChild(floor, {});
+            g = timeOrRetry(game, {"--once"});
+            f = timeOrRetry(floor, {});
         } else {
-            f = timeChild(floor, {});
-            g = timeChild(game, {"--once"});
+            f = timeOrRetry(floor, {});
+            g = timeOrRetry(game, {"--once"});
         }
         gameMs.push_back(g.wallMs);
         gameKiB.push_back(g.peakKiB);
@@ -196,6 +220,9 @@ int runSideBySide(int rounds) {
                 static_cast<double>(gk) / static_cast<double>(fk));
     std::printf("  ratio of each round's pair, median %.2f x (25%%-75%%: %.2f-%.2f)\n", median(pairedRatio),
                 quantile(pairedRatio, 25), quantile(pairedRatio, 75));
+    if (stalled > 0) {
+        std::printf("  %d runs were never activated by the window manager and were run again\n", stalled);
+    }
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
