@@ -129,7 +129,8 @@ bool CharacterActor::prepareFrames() {
 }
 
 void CharacterActor::onFramesPrepared() {
-    if (m_activity == Activity::WaitingForFrames && m_renderer.isPrepared())
+    // The worker calls out as its last step, so taking its parts waits no more than a moment.
+    if (m_activity == Activity::WaitingForFrames)
         beginShowing();
 }
 
