@@ -129,7 +129,7 @@ bool CharacterActor::prepareFrames() {
 }
 
 void CharacterActor::onFramesPrepared() {
-    // The worker calls out as its last step, so taking its parts waits no more than a moment.
+    // Whatever reports come, the first shows the character: its parts are drawn by then.
     if (m_activity == Activity::WaitingForFrames)
         beginShowing();
 }

@@ -50,8 +50,8 @@ public:
     // True once the parts are drawn for the current height, so frames come without waiting.
     bool isPrepared();
     // Starts drawing the parts for the current height on a worker thread, unless they are drawn
-    // or being drawn already; `done` is called on that thread as the drawing's last step, just
-    // before isPrepared() turns true. Returns isPrepared().
+    // or being drawn already; `done` is called on that thread once they are there to take.
+    // Returns isPrepared().
     bool prepareInBackground(std::function<void()> done);
 
     // Draws without the frame cache (benchmarks, tools).
