@@ -91,7 +91,7 @@ void CharacterActor::requestSpeak(QString text) {
         // Synthesis starts now, on the worker, so the words are ready when the request's turn comes.
         SpeechEngine::instance().synthesize(
             m_owner, p.request.text, m_data->voice,
-            [mailbox = m_mailbox, serial = p.serial](std::shared_ptr<const Utterance> utterance) {
+            [mailbox = m_mailbox, serial = p.serial](const std::shared_ptr<const Utterance>& utterance) {
                 std::lock_guard lock(mailbox->mutex);
                 if (mailbox->target == nullptr)
                     return;

@@ -190,7 +190,7 @@ CharacterData loadCharacterFile(const QString& path) {
     // Mouth shapes.
     if (root.has(QStringLiteral("mouths"))) {
         const QJsonArray mouths = root.array(QStringLiteral("mouths"));
-        for (const QJsonValue& m : mouths) {
+        for (const auto& m : mouths) {
             if (!m.isString() || m.toString().isEmpty())
                 root.wrong(QStringLiteral("mouths"), QStringLiteral("un elenco di nomi"));
             data.mouths << m.toString();

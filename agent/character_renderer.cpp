@@ -13,7 +13,7 @@ namespace {
 
 // A dozen or so frames at the game's size. Looping animations run longer than that, so a larger
 // cache would only hold memory: a frame is put together again in well under a millisecond.
-constexpr qint64 cacheBudgetBytes = 2 * 1024 * 1024;
+constexpr qint64 cacheBudgetBytes = qint64{2} * 1024 * 1024;
 // Parts are kept at twice the window's resolution, so turned and shifted parts stay sharp.
 constexpr int spriteOversample = 2;
 

@@ -24,10 +24,10 @@ QString executableDir() {
 } // namespace
 
 QString characterFolder() {
-    const QString fromEnv = qEnvironmentVariable("ZELVINO_CHARS_DIR");
+    QString fromEnv = qEnvironmentVariable("ZELVINO_CHARS_DIR");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    const QString installed = QDir::cleanPath(executableDir() + QStringLiteral("/../share/zelvino/chars"));
+    QString installed = QDir::cleanPath(executableDir() + QStringLiteral("/../share/zelvino/chars"));
     if (QFileInfo(installed).isDir())
         return installed;
     return QStringLiteral(ZELVINO_CHARS_DEFAULT_DIR);

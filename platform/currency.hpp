@@ -43,7 +43,8 @@ public:
     double toDouble() const noexcept {
         // A whole number is exact as a double (the range stays below 2^53), so it needs no rounding.
         if (m_scaled % scale == 0) {
-            return static_cast<double>(m_scaled / scale);
+            const std::int64_t whole = m_scaled / scale;
+            return static_cast<double>(whole);
         }
         // Up to 2^53 the integer is itself a double, so one division rounds correctly.
         if (m_scaled >= -exactDoubleLimit && m_scaled <= exactDoubleLimit) {
@@ -70,8 +71,8 @@ public:
 
 private:
     static constexpr std::int64_t exactDoubleLimit = std::int64_t{1} << 53;
-    static constexpr double maxWholeDouble =
-        static_cast<double>(std::numeric_limits<std::int64_t>::max() / scale);
+    static constexpr std::int64_t maxWhole = std::numeric_limits<std::int64_t>::max() / scale;
+    static constexpr double maxWholeDouble = static_cast<double>(maxWhole);
 
     explicit constexpr Currency(std::int64_t scaled) noexcept : m_scaled(scaled) {}
 

@@ -89,7 +89,8 @@ TEST_F(GameProcess, ExitEndsTheProgramAtOnceWithStatusZero) {
         {"alt+x",
          [](Tavola& t) {
              t.activateWindow();
-             QTest::qWaitFor([&t] { return t.isActiveWindow(); }, 2000);
+             // Offscreen, the character's window may keep the activation: the shortcut works all the same.
+             (void)QTest::qWaitFor([&t] { return t.isActiveWindow(); }, 2000);
              QTest::keyClick(t.controls().Text3, Qt::Key_X, Qt::AltModifier);
          }},
         {"enter",
