@@ -129,8 +129,8 @@ bool CharacterActor::prepareFrames() {
 }
 
 void CharacterActor::onFramesPrepared() {
-    // Whatever reports come, the first shows the character: its parts are drawn by then.
-    if (m_activity == Activity::WaitingForFrames)
+    // A report from a drawing for an earlier height finds nothing prepared: the current one's follows.
+    if (m_activity == Activity::WaitingForFrames && m_renderer.isPrepared())
         beginShowing();
 }
 

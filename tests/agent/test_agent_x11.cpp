@@ -21,6 +21,16 @@ template <typename T> T* findTopLevel() {
     return nullptr;
 }
 
+// Merlin loaded as the game loads him, at the game's height, asked to show himself.
+std::shared_ptr<Character> showMerlin(AgentControl& control) {
+    control.characters().load(QStringLiteral("Merlin"),
+                              QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"));
+    auto merlin = control.characters().item(QStringLiteral("Merlin"));
+    merlin->setHeight(205);
+    merlin->show();
+    return merlin;
+}
+
 } // namespace
 
 // On a real X server: the character and its balloon appear, shaped, without taking the focus.
@@ -34,12 +44,8 @@ TEST(AgentX11, CharacterAndBalloonNeverTakeTheFocusAndAreShaped) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&game));
 
     AgentControl control(nullptr, AgentOptions{.silent = true, .timeScale = 4});
-    control.characters().load(QStringLiteral("Merlin"),
-                              QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"));
-    auto merlin = control.characters().item(QStringLiteral("Merlin"));
     QSignalSpy finished(&control, &AgentControl::requestFinished);
-    merlin->setHeight(205);
-    merlin->show();
+    auto merlin = showMerlin(control);
     merlin->moveTo(250, 175);
     merlin->speak(QStringLiteral("Sei veramente ok"));
     auto* balloon = findTopLevel<BalloonWindow>();
@@ -78,12 +84,8 @@ TEST(AgentX11, NothingOfTheBalloonStaysOnScreenOnceItHides) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&game));
 
     AgentControl control(nullptr, AgentOptions{.silent = true, .timeScale = 4});
-    control.characters().load(QStringLiteral("Merlin"),
-                              QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"));
-    auto merlin = control.characters().item(QStringLiteral("Merlin"));
     QSignalSpy finished(&control, &AgentControl::requestFinished);
-    merlin->setHeight(205);
-    merlin->show();
+    auto merlin = showMerlin(control);
     merlin->moveTo(250, 175, 0);
     merlin->speak(QStringLiteral("Allora attenzione, vi detto dei numeri"));
     auto* balloon = findTopLevel<BalloonWindow>();
