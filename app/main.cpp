@@ -2,7 +2,6 @@
 #include "platform/fatal_error.hpp"
 
 int main(int argc, char* argv[]) {
-    startup::beforeApplication();
     GuardedApplication application(argc, argv);
     startup::prepareApplication(application);
     return startup::runGame();

@@ -10,23 +10,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <fontconfig/fontconfig.h>
-
-#include <mutex>
-#include <thread>
-
 namespace startup {
-
-void beforeApplication() {
-    static std::once_flag started;
-    std::call_once(started, [] {
-        agent::prepareSpeech();
-        // Reading fontconfig's configuration and caches takes about 10 ms; the toolkit asks for
-        // it at the first text, long after this thread is done. Initialising twice is safe: the
-        // later call finds the configuration in place.
-        std::thread([] { FcInit(); }).detach();
-    });
-}
 
 void prepareApplication(QApplication& application) {
     agent::prepareSpeech();

@@ -39,7 +39,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int runOnce(int argc, char* argv[]) {
-    startup::beforeApplication();
     GuardedApplication application(argc, argv);
     startup::prepareApplication(application);
     Tavola tavola;
@@ -67,7 +66,6 @@ void pressKey(QWidget* widget, int key) {
 }
 
 int runExercises(int argc, char* argv[]) {
-    startup::beforeApplication();
     GuardedApplication application(argc, argv);
     startup::prepareApplication(application);
     Tavola::Dependencies dependencies;

@@ -7,7 +7,37 @@
 #include <cstdio>
 #include <cstdlib>
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt ends the program with an abort and an English message when no display can be opened:
+// while the application object is being made, a fatal message means exactly that.
+void whileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (previousHandler != nullptr)
+            previousHandler(type, context, message);
+        return;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    std::fprintf(stderr,
+                 "Zelvino: impossibile aprire lo schermo (display %s): il gioco ha bisogno di "
+                 "un ambiente grafico.\n",
+                 display.isEmpty() ? "non indicato" : ("\"" + display + "\"").constData());
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+int& openingDisplay(int& argc) {
+    previousHandler = qInstallMessageHandler(whileOpeningDisplay);
+    return argc;
+}
+
+} // namespace
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(openingDisplay(argc), argv) {
+    qInstallMessageHandler(previousHandler);
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,13 +1,30 @@
 # A private X server and sound server for the tests, stopped on exit.
 # shellcheck shell=bash
 
+# Runs on exit: it keeps the run's exit status whatever a clean-up step does.
 _session_cleanup() {
-  [ -n "${_ZELVINO_XVFB_PID:-}" ] && kill "$_ZELVINO_XVFB_PID" 2>/dev/null
-  if [ -n "${_ZELVINO_PULSE_STARTED:-}" ]; then
-    pulseaudio --kill 2>/dev/null || true
+  local status=$?
+  set +e
+  if [ -n "${_ZELVINO_XVFB_PID:-}" ]; then
+    kill "$_ZELVINO_XVFB_PID" 2>/dev/null
+    wait "$_ZELVINO_XVFB_PID" 2>/dev/null
   fi
-  [ -n "${_ZELVINO_RUNTIME_DIR:-}" ] && rm -rf "$_ZELVINO_RUNTIME_DIR"
-  return 0
+  if [ -n "${_ZELVINO_PULSE_STARTED:-}" ]; then
+    pulseaudio --kill 2>/dev/null
+    # The server writes into its runtime folder while it shuts down: remove the folder once it is gone.
+    local i
+    for i in $(seq 1 200); do
+      kill -0 "$_ZELVINO_PULSE_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+  fi
+  if [ -n "${_ZELVINO_RUNTIME_DIR:-}" ]; then
+    rm -rf "$_ZELVINO_RUNTIME_DIR" 2>/dev/null || {
+      sleep 0.5
+      rm -rf "$_ZELVINO_RUNTIME_DIR" 2>/dev/null
+    } || echo "note: could not remove $_ZELVINO_RUNTIME_DIR" >&2
+  fi
+  exit "$status"
 }
 trap _session_cleanup EXIT
 
@@ -36,6 +53,7 @@ start_sound_server() {
   export XDG_RUNTIME_DIR="$_ZELVINO_RUNTIME_DIR"
   if pulseaudio --start --exit-idle-time=-1 >/dev/null 2>&1; then
     _ZELVINO_PULSE_STARTED=1
+    _ZELVINO_PULSE_PID=$(cat "$XDG_RUNTIME_DIR/pulse/pid" 2>/dev/null || echo 0)
     pactl load-module module-null-sink sink_name=nullsink >/dev/null 2>&1 || true
     pactl set-default-sink nullsink >/dev/null 2>&1 || true
     export ZELVINO_TEST_PULSE=1
