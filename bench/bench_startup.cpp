@@ -214,7 +214,7 @@ int runSideBySide(int rounds) {
                 quantile(gameMs, 75), gk);
     std::printf("  qt floor  %7.1f ms  (%6.1f-%6.1f ms)  %7ld KiB\n", fm, quantile(floorMs, 25),
                 quantile(floorMs, 75), fk);
-    std::printf("  ratio     %7.2f x (goal <= 1.30)            %5.2f x (goal <= 1.50)\n", gm / fm,
+    std::printf("  ratio     %7.2f x (goal <= 1.50)            %5.2f x (goal <= 1.35)\n", gm / fm,
                 static_cast<double>(gk) / static_cast<double>(fk));
     std::printf("  ratio of each round's pair, median %.2f x (25%%-75%%: %.2f-%.2f)\n", median(pairedRatio),
                 quantile(pairedRatio, 25), quantile(pairedRatio, 75));

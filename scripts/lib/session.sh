@@ -34,7 +34,9 @@ start_display_if_needed() {
   fi
   local n=${ZELVINO_XVFB_DISPLAY:-91}
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and a test that connects
+  # during the reset fails with "could not connect to display" (one start in four, measured).
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   _ZELVINO_XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
