@@ -29,9 +29,9 @@ TEST_F(TavolaTest, StartUpLeavesTheFirstExerciseReady) {
     EXPECT_EQ(ui().Text3->text(), QString());
     EXPECT_EQ(focused(), ui().Text3);
     EXPECT_EQ(background(), rgb(20, 125, 25));
-    EXPECT_EQ(tavola->rightCount(), 0);
-    EXPECT_EQ(tavola->wrongCount(), 0);
-    EXPECT_EQ(tavola->endTimeDefault(), QString());
+    EXPECT_EQ(tavola->game().rightCount(), 0);
+    EXPECT_EQ(tavola->game().wrongCount(), 0);
+    EXPECT_EQ(endTime(), QString());
     EXPECT_FALSE(ui().Text1->isVisible());
     EXPECT_FALSE(ui().Command3->isVisible());
     EXPECT_FALSE(ui().Picture1->isVisible());
@@ -62,7 +62,7 @@ TEST_F(TavolaTest, RightAnswerShowsPraiseAndTheScoresLagOneExercise) {
     EXPECT_EQ(scores(), (QStringList{"0", "0", "0"}));
     EXPECT_EQ(ui().Text3->text(), QStringLiteral("7"));
     EXPECT_EQ(focused(), ui().cmdNext);
-    EXPECT_EQ(tavola->rightCount(), 1);
+    EXPECT_EQ(tavola->game().rightCount(), 1);
 
     nextExercise();
     EXPECT_EQ(scores(), (QStringList{"1", "0", "1"}));
@@ -108,7 +108,7 @@ TEST_F(TavolaTest, KeysOtherThanEnterOnlyEdit) {
     EXPECT_EQ(ui().Text3->text(), QStringLiteral("12 "));
     EXPECT_EQ(focused(), ui().Text3);
     EXPECT_EQ(ui().lblMessage->text(), QString());
-    EXPECT_EQ(tavola->wrongCount() + tavola->rightCount(), 0);
+    EXPECT_EQ(tavola->game().wrongCount() + tavola->game().rightCount(), 0);
 }
 
 TEST_F(TavolaTest, PraiseOnlyWhileTheRightCountStandsAtTwoFiveOrTen) {
@@ -179,7 +179,7 @@ TEST_F(TavolaTest, CountsStopAtTheirLimitAndTheTotalIsTheTrueSum) {
         answer(QStringLiteral("x"));
     }
     // The answer past the limit is still checked and shown, but not counted.
-    EXPECT_EQ(tavola->wrongCount(), 32767);
+    EXPECT_EQ(tavola->game().wrongCount(), 32767);
     EXPECT_EQ(ui().lblMessage->text(), QStringLiteral("Sbagliato!! 7"));
     EXPECT_EQ(scores(), (QStringList{"0", "32767", "32767"}));
     answer(QStringLiteral("7"));
@@ -214,7 +214,7 @@ TEST_F(TavolaTest, EnterAndAltNOnNextStartAnExercise) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return exercises == 3; }, 2000));
     EXPECT_EQ(ui().Text1->text(), QStringLiteral("9"));
     // Pressing cmdNext without answering changes no count and no colour.
-    EXPECT_EQ(tavola->wrongCount() + tavola->rightCount(), 0);
+    EXPECT_EQ(tavola->game().wrongCount() + tavola->game().rightCount(), 0);
     EXPECT_EQ(background(), rgb(20, 125, 25));
 }
 
@@ -256,9 +256,9 @@ TEST_F(TavolaTest, DrawOfZeroShowsTheNoticeBeforeTheCharacterIsAsked) {
     EXPECT_EQ(log[7].kind, Kind::Speak);
     EXPECT_EQ(log[7].text, QString());
     answer(QStringLiteral("0"));
-    EXPECT_EQ(tavola->rightCount(), 1);
+    EXPECT_EQ(tavola->game().rightCount(), 1);
     answer(QStringLiteral("00"));
-    EXPECT_EQ(tavola->wrongCount(), 1);
+    EXPECT_EQ(tavola->game().wrongCount(), 1);
 }
 
 TEST_F(TavolaTest, ControlsCarryTheirDesign) {
