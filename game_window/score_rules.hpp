@@ -24,6 +24,7 @@ struct Colour {
     int red;
     int green;
     int blue;
+    bool operator==(const Colour&) const = default;
 };
 
 // red = wrong + 20, green = right + 125, blue = wrong * 50 + 25, each limited to 255.
