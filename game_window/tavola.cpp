@@ -277,13 +277,18 @@ void Tavola::unloadWindow() {
 }
 
 void Tavola::present() {
-    // With no window manager a maximised show alone leaves a small window: fill the screen first.
-    if (QScreen* s = screen()) {
-        setGeometry(s->availableGeometry());
+    if (!isVisible()) {
+        // With no window manager a maximised show alone leaves a small window: fill the screen
+        // first. A window already shown stays where the window manager put it: placed again, its
+        // title bar would go above the screen.
+        if (QScreen* s = screen()) {
+            setGeometry(s->availableGeometry());
+        }
+        winId();
+        windowHints::setUtilityType(this);
+        m_framePending = windowHints::available();
     }
-    winId();
     windowHints::setSkipTaskbar(this);
-    m_framePending = windowHints::available();
     showMaximized();
     activateWindow();
     if (isActiveWindow()) {
