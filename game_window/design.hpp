@@ -26,11 +26,11 @@ constexpr int pixels(int twips) {
 
 // Colours as the design gives them: 0x00BBGGRR, or 0x800000nn for system colour nn.
 using ColourValue = std::uint32_t;
-constexpr ColourValue systemScrollbar = 0x80000000;           // COLOR_SCROLLBAR
-constexpr ColourValue systemWindow = 0x80000005;              // COLOR_WINDOW
-constexpr ColourValue systemWindowText = 0x80000008;          // COLOR_WINDOWTEXT
-constexpr ColourValue systemButtonFace = 0x8000000F;          // COLOR_BTNFACE
-constexpr ColourValue systemButtonText = 0x80000012;          // COLOR_BTNTEXT
+constexpr ColourValue systemScrollbar = 0x80000000;  // COLOR_SCROLLBAR
+constexpr ColourValue systemWindow = 0x80000005;     // COLOR_WINDOW
+constexpr ColourValue systemWindowText = 0x80000008; // COLOR_WINDOWTEXT
+constexpr ColourValue systemButtonFace = 0x8000000F; // COLOR_BTNFACE
+constexpr ColourValue systemButtonText = 0x80000012; // COLOR_BTNTEXT
 
 // A system colour resolves to the palette role with the same published meaning; any other value
 // is its own red, green and blue.
@@ -44,8 +44,9 @@ constexpr ColourValue rgb(int red, int green, int blue) {
 // Where a row's control goes in TavolaControls; the member's type is the kind of control (text
 // box, label, graphical button, button, picture box), so a row cannot name a control that is not
 // there or build it as another kind.
-using Slot = std::variant<QLineEdit* TavolaControls::*, QLabel* TavolaControls::*, PictureButton* TavolaControls::*,
-                          QPushButton* TavolaControls::*, QFrame* TavolaControls::*>;
+using Slot =
+    std::variant<QLineEdit * TavolaControls::*, QLabel * TavolaControls::*, PictureButton * TavolaControls::*,
+                 QPushButton * TavolaControls::*, QFrame * TavolaControls::*>;
 
 enum class Alignment { Left, Centre };
 enum class Border { None, FixedSingle, Sunken };
@@ -86,7 +87,7 @@ struct Control {
     Pictures pictures{};
 
     QRect geometry() const { return {pixels(left), pixels(top), pixels(width), pixels(height)}; }
-    bool isLabel() const { return std::holds_alternative<QLabel* TavolaControls::*>(slot); }
+    bool isLabel() const { return std::holds_alternative<QLabel * TavolaControls::*>(slot); }
 };
 
 struct Window {

@@ -151,7 +151,9 @@ private:
     QColor colour(std::optional<design::ColourValue> value, design::ColourValue fallback) const {
         return design::resolveColour(value.value_or(fallback), m_surface->palette());
     }
-    void takesFocus(const design::Control& c, QWidget* widget) { m_tabOrder.emplace_back(c.tabIndex, widget); }
+    void takesFocus(const design::Control& c, QWidget* widget) {
+        m_tabOrder.emplace_back(c.tabIndex, widget);
+    }
 
     QWidget* m_surface;
     std::vector<std::pair<int, QWidget*>> m_tabOrder;
@@ -166,7 +168,8 @@ Form buildForm() {
     form.surface = surface;
     surface->setObjectName(QStringLiteral("surface"));
     surface->setAutoFillBackground(true);
-    surface->setCursor(QCursor(readPicture(w.pointerPicture), icons::pointerHotSpot.x(), icons::pointerHotSpot.y()));
+    surface->setCursor(
+        QCursor(readPicture(w.pointerPicture), icons::pointerHotSpot.x(), icons::pointerHotSpot.y()));
     QPalette palette = surface->palette();
     palette.setColor(QPalette::Window, design::resolveColour(w.back, palette));
     surface->setPalette(palette);

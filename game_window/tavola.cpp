@@ -40,9 +40,8 @@ QString fromStd(std::string_view text) {
 
 Tavola::Tavola(Dependencies dependencies, QWidget* parent)
     : QMainWindow(parent), m_agentFactory(std::move(dependencies.agentFactory)),
-      m_game(dependencies.random ? std::move(dependencies.random) : std::make_shared<Random>(), [this] {
-          dialogs::messageBox(QStringLiteral("inserisci numero"), dialogs::OkOnly, {}, this);
-      }) {
+      m_game(dependencies.random ? std::move(dependencies.random) : std::make_shared<Random>(),
+             [this] { dialogs::messageBox(QStringLiteral("inserisci numero"), dialogs::OkOnly, {}, this); }) {
     if (!m_agentFactory) {
         m_agentFactory = [](QObject* parent) { return new agent::AgentControl(parent); };
     }
@@ -53,8 +52,8 @@ Tavola::Tavola(Dependencies dependencies, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     const design::Window& w = design::window();
     setWindowIcon(QIcon(readPicture(w.icon)));
-    setGeometry(design::pixels(w.restoredLeft), design::pixels(w.restoredTop), design::pixels(w.restoredWidth),
-                design::pixels(w.restoredHeight));
+    setGeometry(design::pixels(w.restoredLeft), design::pixels(w.restoredTop),
+                design::pixels(w.restoredWidth), design::pixels(w.restoredHeight));
 }
 
 Tavola::~Tavola() {
@@ -75,9 +74,9 @@ void Tavola::showTavola() {
 // ---- Handlers -------------------------------------------------------------------------------
 
 void Tavola::formClick() {
-    const QString typed = dialogs::inputBox(QStringLiteral("Immettere l'orario di fine  gioco"),
-                                            QStringLiteral("Il gioco termina alle ore"),
-                                            fromStd(m_game.endTimeText()), this);
+    const QString typed =
+        dialogs::inputBox(QStringLiteral("Immettere l'orario di fine  gioco"),
+                          QStringLiteral("Il gioco termina alle ore"), fromStd(m_game.endTimeText()), this);
     if (m_game.setEndTime(typed.toStdString()) == Game::EndTimeEntry::Rejected) {
         dialogs::messageBox(QStringLiteral("L'orario immesso non è valido."), dialogs::OkOnly,
                             QStringLiteral("Orario di esempio  14.22"), this);
@@ -313,7 +312,8 @@ void Tavola::showScores() {
 
 void Tavola::showMessage(const Game::Message& message) {
     QPalette palette = m_ui.lblMessage->palette();
-    palette.setColor(QPalette::WindowText, QColor(message.colour.red, message.colour.green, message.colour.blue));
+    palette.setColor(QPalette::WindowText,
+                     QColor(message.colour.red, message.colour.green, message.colour.blue));
     m_ui.lblMessage->setPalette(palette);
     setCaption(m_ui.lblMessage, fromStd(message.text));
 }

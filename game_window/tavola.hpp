@@ -71,7 +71,8 @@ private:
 
     // Runs a handler through the fatal-error guard.
     void run(void (Tavola::*handler)());
-    template <typename Sender, typename Signal> void connectHandler(Sender* sender, Signal signal, void (Tavola::*handler)());
+    template <typename Sender, typename Signal>
+    void connectHandler(Sender* sender, Signal signal, void (Tavola::*handler)());
 
     void loadWindow();
     void unloadWindow();

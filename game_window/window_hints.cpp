@@ -85,7 +85,8 @@ void setSkipTaskbar(QWidget* window) {
         message.data.data32[1] = atoms[0];
         message.data.data32[2] = atoms[1];
         message.data.data32[3] = sourceApplication;
-        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
     } else {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, windowOf(window), state, XCB_ATOM_ATOM, 32,
@@ -99,9 +100,9 @@ void setFixedFrame(QWidget* window) {
     if (!c) {
         return;
     }
-    const std::array<std::uint32_t, 5> hints{motif::hasFunctions | motif::hasDecorations, motif::functionClose,
-                                             motif::decorateBorder | motif::decorateTitle | motif::decorateMenu,
-                                             0, 0};
+    const std::array<std::uint32_t, 5> hints{
+        motif::hasFunctions | motif::hasDecorations, motif::functionClose,
+        motif::decorateBorder | motif::decorateTitle | motif::decorateMenu, 0, 0};
     const xcb_atom_t property = internAtom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, windowOf(window), property, property, 32,
                         static_cast<std::uint32_t>(hints.size()), hints.data());

@@ -49,7 +49,8 @@ namespace {
 class GameTest : public ::testing::Test {
 protected:
     void make(std::deque<int> numbers = {7}) {
-        game = std::make_unique<Game>(std::make_shared<DrawnNumbers>(std::move(numbers)), [this] { ++notices; });
+        game =
+            std::make_unique<Game>(std::make_shared<DrawnNumbers>(std::move(numbers)), [this] { ++notices; });
     }
     // The first exercise of a load, as the window runs it: the re-check meets the designed
     // answer box text, then the counts start from 0.
@@ -164,8 +165,11 @@ TEST_F(GameTest, PraiseGoesByTheRightCountOnShow) {
 
 TEST_F(GameTest, BackgroundColourHoldsAtItsLimits) {
     start({7});
-    const std::vector<std::pair<int, scoreRules::Colour>> wrongToColour{
-        {1, {21, 125, 75}}, {4, {24, 125, 225}}, {5, {25, 125, 255}}, {235, {255, 125, 255}}, {1000, {255, 125, 255}}};
+    const std::vector<std::pair<int, scoreRules::Colour>> wrongToColour{{1, {21, 125, 75}},
+                                                                        {4, {24, 125, 225}},
+                                                                        {5, {25, 125, 255}},
+                                                                        {235, {255, 125, 255}},
+                                                                        {1000, {255, 125, 255}}};
     int given = 0;
     for (const auto& [wrong, colour] : wrongToColour) {
         for (; given < wrong; ++given) {

@@ -316,11 +316,11 @@ TEST_F(TavolaTest, TheRealCharacterGreetsThenReadsTheFirstNumber) {
 TEST_F(TavolaTest, EveryDesignedControlIsBuiltUnderItsName) {
     start({7});
     const std::vector<std::pair<QObject*, QString>> controls{
-        {ui().Text1, "Text1"},         {ui().Text2, "Text2"},         {ui().Text3, "Text3"},
-        {ui().lblMessage, "lblMessage"}, {ui().Label6, "Label6"},       {ui().Label1, "Label1"},
-        {ui().Label3, "Label3"},       {ui().lblScore, "lblScore"},   {ui().lblScore1, "lblScore1"},
-        {ui().lblScore2, "lblScore2"}, {ui().lblTime, "lblTime"},     {ui().cmdNext, "cmdNext"},
-        {ui().cmdExit, "cmdExit"},     {ui().Command3, "Command3"},   {ui().Picture1, "Picture1"},
+        {ui().Text1, "Text1"},           {ui().Text2, "Text2"},       {ui().Text3, "Text3"},
+        {ui().lblMessage, "lblMessage"}, {ui().Label6, "Label6"},     {ui().Label1, "Label1"},
+        {ui().Label3, "Label3"},         {ui().lblScore, "lblScore"}, {ui().lblScore1, "lblScore1"},
+        {ui().lblScore2, "lblScore2"},   {ui().lblTime, "lblTime"},   {ui().cmdNext, "cmdNext"},
+        {ui().cmdExit, "cmdExit"},       {ui().Command3, "Command3"}, {ui().Picture1, "Picture1"},
         {ui().Agent1.data(), "Agent1"},
     };
     for (const auto& [control, name] : controls) {
@@ -340,13 +340,14 @@ TEST_F(TavolaTest, AutosizedLabelsAreTheirCaptionInTheirFontAndBorder) {
     for (const auto& [label, border] : labels) {
         SCOPED_TRACE(label->objectName().toStdString());
         const QFontMetrics metrics(label->font());
-        EXPECT_EQ(label->size(),
-                  QSize(metrics.horizontalAdvance(label->text()) + 2 * border, metrics.height() + 2 * border));
+        EXPECT_EQ(label->size(), QSize(metrics.horizontalAdvance(label->text()) + 2 * border,
+                                       metrics.height() + 2 * border));
     }
     // At their designed size the score boxes stand clear of the answer box, and the last caption
     // clear of the score box under it.
     for (QLabel* score : {ui().lblScore, ui().lblScore1, ui().lblScore2}) {
-        EXPECT_LT(score->geometry().bottom(), ui().Text3->geometry().top()) << score->objectName().toStdString();
+        EXPECT_LT(score->geometry().bottom(), ui().Text3->geometry().top())
+            << score->objectName().toStdString();
     }
     EXPECT_FALSE(ui().Label3->geometry().intersects(ui().lblScore2->geometry()));
 }

@@ -61,8 +61,8 @@ struct Placement {
 
 void PrintTo(const Placement& p, std::ostream* out) {
     const auto rect = [](const QRect& r) {
-        return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-               std::to_string(r.height()) + ")";
+        return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+               "x" + std::to_string(r.height()) + ")";
     };
     *out << "client " << rect(p.client) << " frame " << rect(p.frame);
 }
@@ -81,8 +81,9 @@ Placement placementOf(QWidget* window) {
     std::free(at);
     const auto extents = property(id, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
     if (extents.size() == 4) {
-        placement.frame = placement.client.adjusted(-static_cast<int>(extents[0]), -static_cast<int>(extents[2]),
-                                                    static_cast<int>(extents[1]), static_cast<int>(extents[3]));
+        placement.frame =
+            placement.client.adjusted(-static_cast<int>(extents[0]), -static_cast<int>(extents[2]),
+                                      static_cast<int>(extents[1]), static_cast<int>(extents[3]));
     }
     return placement;
 }
