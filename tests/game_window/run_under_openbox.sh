@@ -5,15 +5,22 @@ if ! command -v openbox >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; th
   echo "openbox or Xvfb is not installed: window-manager tests skipped" >&2
   exit 77
 fi
-n=120
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+dir=$(mktemp -d)
+# Xvfb picks a free display itself and writes its number once it is ready.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xvfb=$!
 i=0
-while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
-DISPLAY=":$n" openbox --sm-disable >/dev/null 2>&1 &
+while [ ! -s "$dir/display" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+display=":$(cat "$dir/display")"
+rm -rf "$dir"
+if [ "$display" = ":" ]; then
+  echo "Xvfb did not start" >&2
+  kill "$xvfb" 2>/dev/null
+  exit 1
+fi
+DISPLAY="$display" openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-DISPLAY=":$n" "$@"
+DISPLAY="$display" "$@"
 status=$?
 kill "$wm" 2>/dev/null
 wait "$wm" 2>/dev/null
