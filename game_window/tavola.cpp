@@ -122,14 +122,15 @@ void Tavola::cmdNextClick() {
     setCaption(m_ui.lblMessage, QString());
     // A draw of 0 brings up its notice in here, before the character is asked for anything.
     const Game::Exercise exercise = m_game.nextExercise();
+    const QString words = fromStd(exercise.words);
     m_ui.Text1->setText(fromStd(exercise.digits));
-    m_ui.Text2->setText(fromStd(exercise.words));
+    m_ui.Text2->setText(words);
 
     const auto merlin = m_ui.Agent1->characters().item(characterId);
     merlin->show();
     merlin->moveTo(characterX, characterY);
     merlin->play(QStringLiteral("Greet"));
-    merlin->speak(m_ui.Text2->text());
+    merlin->speak(words);
     if (exercise.praise) {
         merlin->play(fromStd(exercise.praise->animation));
         merlin->speak(fromStd(exercise.praise->words));
