@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game_window/tavola_controls.hpp"
+
 #include <QColor>
 #include <QPalette>
 #include <QRect>
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <variant>
 #include <vector>
 
 // The designed window, written down the way a form file describes a form: every control with its
@@ -21,14 +24,13 @@ constexpr int pixels(int twips) {
     return twips / twipsPerPixel;
 }
 
-// Colours as the classic toolkit wrote them: 0x00BBGGRR, or 0x800000nn for system colour nn.
+// Colours as the design gives them: 0x00BBGGRR, or 0x800000nn for system colour nn.
 using ColourValue = std::uint32_t;
-constexpr ColourValue systemScrollbar = 0x80000000;           // COLOR_SCROLLBAR
-constexpr ColourValue systemWindow = 0x80000005;              // COLOR_WINDOW
-constexpr ColourValue systemWindowText = 0x80000008;          // COLOR_WINDOWTEXT
-constexpr ColourValue systemButtonFace = 0x8000000F;          // COLOR_BTNFACE
-constexpr ColourValue systemButtonText = 0x80000012;          // COLOR_BTNTEXT
-constexpr ColourValue systemInactiveCaptionText = 0x80000013; // COLOR_INACTIVECAPTIONTEXT
+constexpr ColourValue systemScrollbar = 0x80000000;  // COLOR_SCROLLBAR
+constexpr ColourValue systemWindow = 0x80000005;     // COLOR_WINDOW
+constexpr ColourValue systemWindowText = 0x80000008; // COLOR_WINDOWTEXT
+constexpr ColourValue systemButtonFace = 0x8000000F; // COLOR_BTNFACE
+constexpr ColourValue systemButtonText = 0x80000012; // COLOR_BTNTEXT
 
 // A system colour resolves to the palette role with the same published meaning; any other value
 // is its own red, green and blue.
@@ -39,7 +41,13 @@ constexpr ColourValue rgb(int red, int green, int blue) {
            static_cast<ColourValue>(blue) << 16;
 }
 
-enum class Kind { TextBox, Label, PictureButton, Button, PictureBox };
+// Where a row's control goes in TavolaControls; the member's type is the kind of control (text
+// box, label, graphical button, button, picture box), so a row cannot name a control that is not
+// there or build it as another kind.
+using Slot =
+    std::variant<QLineEdit * TavolaControls::*, QLabel * TavolaControls::*, PictureButton * TavolaControls::*,
+                 QPushButton * TavolaControls::*, QFrame * TavolaControls::*>;
+
 enum class Alignment { Left, Centre };
 enum class Border { None, FixedSingle, Sunken };
 enum class Pointer { Default, Arrow, IBeam, IconPointer };
@@ -59,7 +67,7 @@ struct Pictures {
 
 struct Control {
     QString name{};
-    Kind kind = Kind::Label;
+    Slot slot{};
     int left = 0, top = 0, width = 0, height = 0; // twips, from the client area's top-left corner
     bool visible = true;
     bool enabled = true;
@@ -79,13 +87,13 @@ struct Control {
     Pictures pictures{};
 
     QRect geometry() const { return {pixels(left), pixels(top), pixels(width), pixels(height)}; }
+    bool isLabel() const { return std::holds_alternative<QLabel * TavolaControls::*>(slot); }
 };
 
 struct Window {
     QString caption;
     int restoredLeft, restoredTop, restoredWidth, restoredHeight; // twips, client area on the screen
     ColourValue back;
-    ColourValue fore;
     QString icon;
     QString pointerPicture;
 };
@@ -99,8 +107,7 @@ struct Menu {
     QString name{};
     QString caption{};
     std::vector<MenuItem> items{};
-    bool command = false;    // a command on the menu bar itself, with no items
-    bool windowList = false; // lists child windows (the window has none)
+    bool command = false; // a command on the menu bar itself, with no items
 };
 
 const Window& window();

@@ -2,34 +2,53 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace {
 
 constexpr QSize pictureSize{32, 32};
 
-// Each picture is read once for the whole program. A fresh copy per load of the window would be
-// a new image to the icon engine, which keeps every image it draws in the global pixmap cache:
-// each new game would add entries until the cache filled.
-QHash<QString, QPixmap>& pictures() {
+// Each button picture is read once for the whole program. Read afresh for each load of the
+// window, every new game leaves about 9 KiB behind in Qt's icon drawing (measured: 1.8 MiB of
+// heap over 200 new games, none of it handed back).
+QPixmap buttonPicture(const QString& path) {
     static QHash<QString, QPixmap> all;
-    return all;
-}
-
-QPixmap picture(const QString& path) {
-    QHash<QString, QPixmap>& all = pictures();
     if (all.isEmpty()) {
         // Pictures go with the application, not after it.
-        qAddPostRoutine([] { pictures().clear(); });
+        qAddPostRoutine([] { all.clear(); });
     }
     auto found = all.constFind(path);
     if (found == all.constEnd()) {
-        found = all.insert(path, QIcon(path).pixmap(pictureSize));
+        found = all.insert(path, readPicture(path, pictureSize));
     }
     return *found;
 }
 
 } // namespace
+
+QPixmap readPicture(const QString& path, QSize size) {
+    // Named as an icon file, the reader goes straight to that format: guessing it would load
+    // every image-format plugin on the system to ask each one.
+    QImageReader reader(path, "ico");
+    reader.setAutoDetectImageFormat(false);
+    QImage first;
+    for (int i = 0, count = std::max(reader.imageCount(), 1); i < count; ++i) {
+        if (i > 0 && !reader.jumpToNextImage()) {
+            break;
+        }
+        QImage image = reader.read();
+        if (!size.isValid() || image.size() == size) {
+            return QPixmap::fromImage(std::move(image));
+        }
+        if (first.isNull()) {
+            first = std::move(image);
+        }
+    }
+    return QPixmap::fromImage(std::move(first));
+}
 
 PictureButton::PictureButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -40,11 +59,11 @@ PictureButton::PictureButton(QWidget* parent) : QToolButton(parent) {
 }
 
 void PictureButton::setPictures(const QString& normal, const QString& disabled, const QString& pressed) {
-    const QPixmap normalPixmap = picture(normal);
+    const QPixmap normalPixmap = buttonPicture(normal);
     m_normal = QIcon();
     m_normal.addPixmap(normalPixmap, QIcon::Normal);
-    m_normal.addPixmap(disabled.isEmpty() ? normalPixmap : picture(disabled), QIcon::Disabled);
-    m_pressed = pressed.isEmpty() ? m_normal : QIcon(picture(pressed));
+    m_normal.addPixmap(disabled.isEmpty() ? normalPixmap : buttonPicture(disabled), QIcon::Disabled);
+    m_pressed = pressed.isEmpty() ? m_normal : QIcon(buttonPicture(pressed));
     showPicture(false);
 }
 

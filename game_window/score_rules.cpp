@@ -19,7 +19,7 @@ Colour backColour(std::int16_t right, std::int16_t wrong) {
 }
 
 std::optional<Praise> praiseFor(double rightShown) {
-    // Tested separately and in this order, as the game always did.
+    // Each value is its own test, made in this order; at most one can hold.
     static constexpr std::array<std::pair<double, Praise>, 3> table{{
         {2, {"congratulate_2", "Sei grande"}},
         {5, {"congratulate", "Sei grande"}},

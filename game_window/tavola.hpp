@@ -1,50 +1,25 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QPointer>
+#include "game_window/game.hpp"
+#include "game_window/tavola_controls.hpp"
 
-#include <cstdint>
+#include <QMainWindow>
+
 #include <functional>
 #include <memory>
-#include <variant>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QFrame;
 class Currency;
-class NumberWords;
-class PictureButton;
+class QLabel;
 class Random;
 
 namespace agent {
 class AgentControl;
 }
 
-// The controls of one load of the window, by their designed names.
-struct TavolaControls {
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLabel* lblMessage = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* lblScore = nullptr;
-    QLabel* lblScore1 = nullptr;
-    QLabel* lblScore2 = nullptr;
-    QLabel* lblTime = nullptr;
-    PictureButton* cmdNext = nullptr;
-    PictureButton* cmdExit = nullptr;
-    QPushButton* Command3 = nullptr;
-    QFrame* Picture1 = nullptr;
-    QPointer<agent::AgentControl> Agent1;
-};
-
-// The game window: the designed controls, the game state and one handler per event. Loading the
-// window builds every control and menu from the design tables and runs the Load handler; the
-// first activation after a load runs the Activate handler; "Nuovo gioco" unloads and shows it
-// again, keeping this object and its state.
+// The game window: builds the designed controls and menus, forwards each event to the game and
+// shows what it returns. Loading the window builds every control and menu from the design tables
+// and runs the Load handler; the first activation after a load runs the Activate handler; "Nuovo
+// gioco" unloads and shows it again, keeping this object and the game.
 class Tavola : public QMainWindow {
     Q_OBJECT
 public:
@@ -67,12 +42,8 @@ public:
     // Load handler's failures (such as a character file that cannot be read) are thrown from here.
     void showTavola();
 
-    // The game state, for those who watch the window.
-    std::int16_t rightCount() const { return m_right; }
-    std::int16_t wrongCount() const { return m_wrong; }
-    // The stored end time as the prompt would offer it.
-    QString endTimeDefault() const;
-    bool endTimeIsTimeValue() const { return std::holds_alternative<double>(m_endTime); }
+    // The game behind the window, for those who watch it.
+    const Game& game() const { return m_game; }
     const TavolaControls& controls() const { return m_ui; }
     bool isLoaded() const { return m_loaded; }
 
@@ -98,25 +69,23 @@ private:
     void formActivate();
     void text3KeyPress(int keyAscii);
 
+    // Runs a handler through the fatal-error guard.
+    void run(void (Tavola::*handler)());
+    template <typename Sender, typename Signal>
+    void connectHandler(Sender* sender, Signal signal, void (Tavola::*handler)());
+
     void loadWindow();
     void unloadWindow();
-    void buildControls();
-    void buildMenus();
     void present();
     void activateOnce();
-    void cls();
+    void showScores();
+    void showMessage(const Game::Message& message);
+    void enableNext();
     void setCaption(QLabel* label, const QString& caption);
-    void setBackColour(const QColor& colour);
-    void setSkipTaskbar();
-    void setFixedFrame();
+    void setBackColour(scoreRules::Colour colour);
 
-    Dependencies m_dependencies;
-    std::unique_ptr<NumberWords> m_numberWords;
-
-    // Game state.
-    std::int16_t m_right = 0;
-    std::int16_t m_wrong = 0;
-    std::variant<QString, double> m_endTime{QString()};
+    AgentFactory m_agentFactory;
+    Game m_game;
 
     TavolaControls m_ui;
     bool m_loaded = false;

@@ -10,7 +10,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev libicu-dev
   clang libclang-rt-14-dev
-  xvfb xauth pulseaudio pulseaudio-utils
+  xvfb xauth pulseaudio pulseaudio-utils openbox
 )
 
 # ensure_packages pkg... : installs what is missing (as root) or prints the line to run.

@@ -88,6 +88,7 @@ protected:
     void TearDown() override { tavola.reset(); }
 
     const TavolaControls& ui() const { return tavola->controls(); }
+    QString endTime() const { return QString::fromStdString(tavola->game().endTimeText()); }
     QColor background() const { return tavola->centralWidget()->palette().color(QPalette::Window); }
     // The window's own focus widget: on the offscreen platform the character's window takes the
     // activation when it first shows, which a window manager would not give it.

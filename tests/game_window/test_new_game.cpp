@@ -44,7 +44,7 @@ class NewGameTest : public TavolaTest {
 protected:
     Snapshot snapshot() const {
         return {scores(),     ui().lblMessage->text(), ui().Text3->text(),   ui().Text2->text(),
-                background(), tavola->windowTitle(),   tavola->rightCount(), tavola->wrongCount(),
+                background(), tavola->windowTitle(),   tavola->game().rightCount(), tavola->game().wrongCount(),
                 focused()};
     }
     void clickBackground() {
@@ -104,7 +104,7 @@ TEST_F(NewGameTest, EndTimePromptKeepsWhatWasTyped) {
             EXPECT_EQ(error.icon, QMessageBox::NoIcon);
             EXPECT_EQ(error.buttons, QStringList{QStringLiteral("OK")});
         }
-        EXPECT_EQ(tavola->endTimeDefault(), step.storedAfter);
+        EXPECT_EQ(endTime(), step.storedAfter);
         EXPECT_EQ(snapshot(), before);
     }
     // A click on a label or a control is not a click on the background.
@@ -134,7 +134,7 @@ TEST_F(NewGameTest, NoAtTheConfirmationChangesNothing) {
 
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(ui().Text1->text(), number);
-    EXPECT_EQ(tavola->endTimeDefault(), QStringLiteral("14.22.00"));
+    EXPECT_EQ(endTime(), QStringLiteral("14.22.00"));
     EXPECT_EQ(agentsMade, 1);
 }
 
@@ -162,9 +162,9 @@ TEST_F(NewGameTest, YesRebuildsTheWindowAndStartsAgain) {
     EXPECT_TRUE(oldText3.isNull());
     EXPECT_EQ(agentsMade, 2);
     EXPECT_EQ(tavola->windowTitle(), QStringLiteral("Zelvino"));
-    EXPECT_EQ(tavola->rightCount(), 0);
-    EXPECT_EQ(tavola->wrongCount(), 0);
-    EXPECT_EQ(tavola->endTimeDefault(), QString());
+    EXPECT_EQ(tavola->game().rightCount(), 0);
+    EXPECT_EQ(tavola->game().wrongCount(), 0);
+    EXPECT_EQ(endTime(), QString());
     EXPECT_EQ(scores(), (QStringList{"0", "0", "0"}));
     EXPECT_EQ(ui().lblMessage->text(), QString());
     EXPECT_EQ(background(), QColor(20, 125, 25));

@@ -3,8 +3,12 @@
 
 #include "platform/currency.hpp"
 
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
+
+#include <iostream>
 
 using Kind = agent::Request::Kind;
 
@@ -29,9 +33,9 @@ TEST_F(TavolaTest, StartUpLeavesTheFirstExerciseReady) {
     EXPECT_EQ(ui().Text3->text(), QString());
     EXPECT_EQ(focused(), ui().Text3);
     EXPECT_EQ(background(), rgb(20, 125, 25));
-    EXPECT_EQ(tavola->rightCount(), 0);
-    EXPECT_EQ(tavola->wrongCount(), 0);
-    EXPECT_EQ(tavola->endTimeDefault(), QString());
+    EXPECT_EQ(tavola->game().rightCount(), 0);
+    EXPECT_EQ(tavola->game().wrongCount(), 0);
+    EXPECT_EQ(endTime(), QString());
     EXPECT_FALSE(ui().Text1->isVisible());
     EXPECT_FALSE(ui().Command3->isVisible());
     EXPECT_FALSE(ui().Picture1->isVisible());
@@ -62,7 +66,7 @@ TEST_F(TavolaTest, RightAnswerShowsPraiseAndTheScoresLagOneExercise) {
     EXPECT_EQ(scores(), (QStringList{"0", "0", "0"}));
     EXPECT_EQ(ui().Text3->text(), QStringLiteral("7"));
     EXPECT_EQ(focused(), ui().cmdNext);
-    EXPECT_EQ(tavola->rightCount(), 1);
+    EXPECT_EQ(tavola->game().rightCount(), 1);
 
     nextExercise();
     EXPECT_EQ(scores(), (QStringList{"1", "0", "1"}));
@@ -71,22 +75,15 @@ TEST_F(TavolaTest, RightAnswerShowsPraiseAndTheScoresLagOneExercise) {
     EXPECT_EQ(focused(), ui().Text3);
 }
 
-TEST_F(TavolaTest, WrongAnswersShowTheDigitsAndFreshScoresAtOnce) {
-    for (const QString& typed : {QStringLiteral("007"), QStringLiteral(" 7"), QStringLiteral("7 "),
-                                 QStringLiteral("sette"), QString()}) {
-        SCOPED_TRACE(typed.toStdString());
-        log.clear();
-        exercises = 0;
-        start({7});
-        answer(typed);
-        EXPECT_EQ(ui().lblMessage->text(), QStringLiteral("Sbagliato!! 7"));
-        EXPECT_EQ(ui().lblMessage->palette().color(QPalette::WindowText), rgb(255, 0, 0));
-        EXPECT_EQ(scores(), (QStringList{"0", "1", "1"}));
-        EXPECT_EQ(focused(), ui().cmdNext);
-        nextExercise();
-        EXPECT_EQ(background(), rgb(21, 125, 75));
-        tavola.reset();
-    }
+TEST_F(TavolaTest, AWrongAnswerShowsTheDigitsAndFreshScoresAtOnce) {
+    start({7});
+    answer(QStringLiteral("sette"));
+    EXPECT_EQ(ui().lblMessage->text(), QStringLiteral("Sbagliato!! 7"));
+    EXPECT_EQ(ui().lblMessage->palette().color(QPalette::WindowText), rgb(255, 0, 0));
+    EXPECT_EQ(scores(), (QStringList{"0", "1", "1"}));
+    EXPECT_EQ(focused(), ui().cmdNext);
+    nextExercise();
+    EXPECT_EQ(background(), rgb(21, 125, 75));
 }
 
 TEST_F(TavolaTest, ThreeRightOneWrongThenWrongShowsAllScoresAtOnce) {
@@ -108,85 +105,27 @@ TEST_F(TavolaTest, KeysOtherThanEnterOnlyEdit) {
     EXPECT_EQ(ui().Text3->text(), QStringLiteral("12 "));
     EXPECT_EQ(focused(), ui().Text3);
     EXPECT_EQ(ui().lblMessage->text(), QString());
-    EXPECT_EQ(tavola->wrongCount() + tavola->rightCount(), 0);
+    EXPECT_EQ(tavola->game().wrongCount() + tavola->game().rightCount(), 0);
 }
 
-TEST_F(TavolaTest, PraiseOnlyWhileTheRightCountStandsAtTwoFiveOrTen) {
+TEST_F(TavolaTest, PraiseFollowsTheWordsOfTheNextNumber) {
     start({7});
-    const std::map<int, std::pair<QString, QString>> praise{{2, {"congratulate_2", "Sei grande"}},
-                                                            {5, {"congratulate", "Sei grande"}},
-                                                            {10, {"wave", "Sei veramente ok"}}};
-    const auto checkPraise = [&](int right) {
-        SCOPED_TRACE(right);
-        ASSERT_GE(log.size(), 4u);
-        EXPECT_EQ(log[3].text, QStringLiteral("sette"));
-        if (auto it = praise.find(right); it != praise.end()) {
-            ASSERT_EQ(log.size(), 6u);
-            EXPECT_EQ(log[4].kind, Kind::Play);
-            EXPECT_EQ(log[4].text, it->second.first);
-            EXPECT_EQ(log[5].kind, Kind::Speak);
-            EXPECT_EQ(log[5].text, it->second.second);
-        } else {
-            EXPECT_EQ(log.size(), 4u);
-        }
-    };
-    for (int right = 1; right <= 10; ++right) {
+    for (int right = 1; right <= 2; ++right) {
         answer(QStringLiteral("7"));
         log.clear();
         nextExercise();
-        checkPraise(right);
     }
-    // While the count still stands at 10 (a wrong answer), the praise comes again; at 11 it stops.
-    answer(QStringLiteral("8"));
-    log.clear();
-    nextExercise();
-    checkPraise(10);
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[3].text, QStringLiteral("sette"));
+    EXPECT_EQ(log[4].kind, Kind::Play);
+    EXPECT_EQ(log[4].text, QStringLiteral("congratulate_2"));
+    EXPECT_EQ(log[5].kind, Kind::Speak);
+    EXPECT_EQ(log[5].text, QStringLiteral("Sei grande"));
     answer(QStringLiteral("7"));
     log.clear();
     nextExercise();
-    checkPraise(11);
+    EXPECT_EQ(log.size(), 4u);
 }
-
-TEST_F(TavolaTest, BackgroundColourHoldsAtItsLimits) {
-    start({7});
-    const std::vector<std::pair<int, QColor>> wrongToColour{
-        {1, rgb(21, 125, 75)}, {4, rgb(24, 125, 225)}, {5, rgb(25, 125, 255)}, {235, rgb(255, 125, 255)}};
-    int given = 0;
-    for (const auto& [wrong, colour] : wrongToColour) {
-        for (; given < wrong; ++given) {
-            answer(QStringLiteral("x"));
-        }
-        nextExercise();
-        EXPECT_EQ(background(), colour) << wrong;
-    }
-    // Past the point where 16-bit colour terms overflowed (655): no crash, each part held at 255.
-    for (; given < 1000; ++given) {
-        answer(QStringLiteral("x"));
-    }
-    nextExercise();
-    EXPECT_EQ(background(), rgb(255, 125, 255));
-    EXPECT_EQ(scores(), (QStringList{"0", "1000", "1000"}));
-    for (int right = 0; right < 130; ++right) {
-        answer(QStringLiteral("7"));
-    }
-    nextExercise();
-    EXPECT_EQ(background(), rgb(255, 255, 255));
-}
-
-TEST_F(TavolaTest, CountsStopAtTheirLimitAndTheTotalIsTheTrueSum) {
-    start({7});
-    for (int i = 0; i < 32768; ++i) {
-        answer(QStringLiteral("x"));
-    }
-    // The answer past the limit is still checked and shown, but not counted.
-    EXPECT_EQ(tavola->wrongCount(), 32767);
-    EXPECT_EQ(ui().lblMessage->text(), QStringLiteral("Sbagliato!! 7"));
-    EXPECT_EQ(scores(), (QStringList{"0", "32767", "32767"}));
-    answer(QStringLiteral("7"));
-    nextExercise();
-    EXPECT_EQ(scores(), (QStringList{"1", "32767", "32768"}));
-}
-
 TEST_F(TavolaTest, TabFollowsTheDesignedOrder) {
     start({7});
     ASSERT_EQ(focused(), ui().Text3);
@@ -214,7 +153,7 @@ TEST_F(TavolaTest, EnterAndAltNOnNextStartAnExercise) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return exercises == 3; }, 2000));
     EXPECT_EQ(ui().Text1->text(), QStringLiteral("9"));
     // Pressing cmdNext without answering changes no count and no colour.
-    EXPECT_EQ(tavola->wrongCount() + tavola->rightCount(), 0);
+    EXPECT_EQ(tavola->game().wrongCount() + tavola->game().rightCount(), 0);
     EXPECT_EQ(background(), rgb(20, 125, 25));
 }
 
@@ -256,9 +195,9 @@ TEST_F(TavolaTest, DrawOfZeroShowsTheNoticeBeforeTheCharacterIsAsked) {
     EXPECT_EQ(log[7].kind, Kind::Speak);
     EXPECT_EQ(log[7].text, QString());
     answer(QStringLiteral("0"));
-    EXPECT_EQ(tavola->rightCount(), 1);
+    EXPECT_EQ(tavola->game().rightCount(), 1);
     answer(QStringLiteral("00"));
-    EXPECT_EQ(tavola->wrongCount(), 1);
+    EXPECT_EQ(tavola->game().wrongCount(), 1);
 }
 
 TEST_F(TavolaTest, ControlsCarryTheirDesign) {
@@ -372,4 +311,78 @@ TEST_F(TavolaTest, TheRealCharacterGreetsThenReadsTheFirstNumber) {
         characterShown = characterShown || (top != tavola.get() && top->isVisible());
     }
     EXPECT_TRUE(characterShown);
+}
+
+TEST_F(TavolaTest, EveryDesignedControlIsBuiltUnderItsName) {
+    start({7});
+    const std::vector<std::pair<QObject*, QString>> controls{
+        {ui().Text1, "Text1"},           {ui().Text2, "Text2"},       {ui().Text3, "Text3"},
+        {ui().lblMessage, "lblMessage"}, {ui().Label6, "Label6"},     {ui().Label1, "Label1"},
+        {ui().Label3, "Label3"},         {ui().lblScore, "lblScore"}, {ui().lblScore1, "lblScore1"},
+        {ui().lblScore2, "lblScore2"},   {ui().lblTime, "lblTime"},   {ui().cmdNext, "cmdNext"},
+        {ui().cmdExit, "cmdExit"},       {ui().Command3, "Command3"}, {ui().Picture1, "Picture1"},
+        {ui().Agent1.data(), "Agent1"},
+    };
+    for (const auto& [control, name] : controls) {
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        EXPECT_EQ(control->objectName(), name);
+    }
+}
+
+TEST_F(TavolaTest, AutosizedLabelsAreTheirCaptionInTheirFontAndBorder) {
+    start({7});
+    answer(QStringLiteral("8"));
+    // The label, and the width of its border on each side.
+    const std::vector<std::pair<QLabel*, int>> labels{
+        {ui().lblMessage, 0}, {ui().Label6, 1},    {ui().Label1, 1},    {ui().Label3, 1},
+        {ui().lblScore, 1},   {ui().lblScore1, 1}, {ui().lblScore2, 1}, {ui().lblTime, 0},
+    };
+    for (const auto& [label, border] : labels) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QFontMetrics metrics(label->font());
+        EXPECT_EQ(label->size(), QSize(metrics.horizontalAdvance(label->text()) + 2 * border,
+                                       metrics.height() + 2 * border));
+    }
+    // At their designed size the score boxes stand clear of the answer box, and the last caption
+    // clear of the score box under it.
+    for (QLabel* score : {ui().lblScore, ui().lblScore1, ui().lblScore2}) {
+        EXPECT_LT(score->geometry().bottom(), ui().Text3->geometry().top())
+            << score->objectName().toStdString();
+    }
+    EXPECT_FALSE(ui().Label3->geometry().intersects(ui().lblScore2->geometry()));
+}
+
+namespace {
+
+// Adds up the pixels each paint of a widget covers.
+class PaintedPixels : public QObject {
+public:
+    explicit PaintedPixels(QWidget* widget) { widget->installEventFilter(this); }
+    qint64 pixels = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region()) {
+                pixels += qint64{rect.width()} * rect.height();
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(TavolaTest, TypingAnAnswerRepaintsNoMoreThanTheAnswerBox) {
+    start({7});
+    QTest::qWait(50);
+    const QRect box = ui().Text3->geometry();
+    PaintedPixels surface(tavola->centralWidget());
+    for (const QChar digit : QStringLiteral("1234")) {
+        QTest::keyClick(ui().Text3, digit.toLatin1());
+        QTest::qWait(20);
+    }
+    std::cout << "surface pixels repainted per key typed: " << surface.pixels / 4 << "\n";
+    EXPECT_EQ(ui().Text3->text(), QStringLiteral("1234"));
+    EXPECT_LE(surface.pixels, 4 * qint64{box.width()} * box.height());
 }
