@@ -43,7 +43,7 @@ std::int64_t wholePart(Currency numer) {
     }
     const std::int64_t belowNext = Currency::scale - numer.scaled() % Currency::scale;
     // Half a unit in the last place at this magnitude, in ten-thousandths: scale * 2^(bit width - 54).
-    const int shift = 54 - std::bit_width(static_cast<std::uint64_t>(whole));
+    const int shift = 54 - static_cast<int>(std::bit_width(static_cast<std::uint64_t>(whole)));
     return belowNext <= (Currency::scale >> shift) ? whole + 1 : whole;
 }
 
