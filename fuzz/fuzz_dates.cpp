@@ -8,7 +8,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr dates::Today today{2026, 3, 15};
+    constexpr std::chrono::year_month_day today = std::chrono::year{2026} / 3 / 15;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     if (const auto value = dates::parseTimeValue(text, today)) {

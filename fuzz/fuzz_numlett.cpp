@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -54,13 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(spelled.empty() && numer == value);
         } else {
             check(!spelled.empty());
-            // Only the fraction is left; double rounding near a group boundary can overshoot it slightly.
+            // Only the fraction is left, or just below zero where the nearest double of a value above 2^40
+            // rounds its fraction up to the next milliard.
             check(numer < one && Currency() - one < numer);
             check(scaled % Currency::scale != 0 || numer == Currency());
         }
     } catch (const NumberTooLarge& error) {
         check(error.value() == value && numer == value);
-        check(std::floor(value.toDouble() / 1e9) >= 2800); // a milliards group beyond the word table
+        // A milliards group beyond the word table, with the value read as its nearest double (strtod rounds
+        // correctly).
+        check(std::floor(std::strtod(value.toString().c_str(), nullptr) / 1e9) >= 2800);
     }
     return 0;
 }

@@ -1,21 +1,91 @@
 #include "number_words/number_words.hpp"
 
-#include <cmath>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-// 1000^n for the group number n, exact in double precision.
-constexpr std::array<double, 4> powersOf1000{1.0, 1e3, 1e6, 1e9};
+// Index k + 1 holds the word for k (0 to 20), index d + 19 the word for d tens; index 0 stays unused.
+constexpr std::array<std::string_view, 29> parole{
+    "",          "",         "uno",         "due",      "tre",        "quattro", "cinque",  "sei",
+    "sette",     "otto",     "nove",        "dieci",    "undici",     "dodici",  "tredici", "quattordici",
+    "quindici",  "sedici",   "diciassette", "diciotto", "diciannove", "venti",   "trenta",  "quaranta",
+    "cinquanta", "sessanta", "settanta",    "ottanta",  "novanta"};
+
+constexpr std::array<std::int64_t, 4> powersOf1000{1, 1'000, 1'000'000, 1'000'000'000};
+
+// A milliards group of 2,800 has 28 hundreds, whose word would be entry 29 of parole, past its end.
+constexpr std::int64_t milliardsLimit = 2'800;
+
+// The longest words, those of 1,454,454,454,454, take 135 bytes: one allocation serves every call.
+constexpr std::size_t longestWords = 135;
+
+struct GroupWord {
+    std::string_view one; // replaces the group's "uno"
+    std::string_view many;
+};
+constexpr std::array<GroupWord, 4> groupWords{
+    {{"", ""}, {"mille", "mila"}, {"unmilione", "milioni"}, {"unmiliardo", "miliardi"}}};
+
+// The whole part of numer read as the nearest double, which is how the group values are defined. A double
+// keeps 53 significant bits, so from 2^40 on it has no room for all four decimals, and a fraction within
+// half a unit in the last place of the next whole number rounds up to it (a tie too: the whole number is
+// the even neighbour). 2,799,999,999,999.9999 thus reads as 2,800,000,000,000. Below 2^40 the whole part
+// is exact.
+std::int64_t wholePart(Currency numer) {
+    const std::int64_t whole = numer.scaled() / Currency::scale;
+    if (whole <= 0) {
+        return whole;
+    }
+    const std::int64_t belowNext = Currency::scale - numer.scaled() % Currency::scale;
+    // Half a unit in the last place at this magnitude, in ten-thousandths: scale * 2^(bit width - 54).
+    const int shift = 54 - static_cast<int>(std::bit_width(static_cast<std::uint64_t>(whole)));
+    return belowNext <= (Currency::scale >> shift) ? whole + 1 : whole;
+}
+
+// The words of the group value a without its group word: the hundreds, then what is below one hundred.
+void appendGroup(std::string& words, std::int64_t a) {
+    if (a > 99) {
+        const std::int64_t c = a / 100;
+        if (c != 1) {
+            words += parole[static_cast<std::size_t>(c + 1)];
+        }
+        words += "cento";
+    }
+    const auto b = static_cast<std::size_t>(a % 100);
+    if (b <= 20) {
+        words += parole[b + 1];
+        return;
+    }
+    words += parole[b / 10 + 19];
+    if (b % 10 == 1 || b % 10 == 8) {
+        words.pop_back(); // "vent" + "uno", "trent" + "otto"
+    }
+    words += parole[b % 10 + 1];
+}
+
+// The words of every group value below a thousand, spelled once: picking a group's words from here instead
+// of spelling them each time halves the time numlett takes on large numbers.
+const std::array<std::string, 1000>& wordsBelowThousand() {
+    static const std::array<std::string, 1000> words = [] {
+        std::array<std::string, 1000> spelled;
+        for (std::size_t a = 1; a < spelled.size(); ++a) {
+            appendGroup(spelled[a], static_cast<std::int64_t>(a));
+        }
+        return spelled;
+    }();
+    return words;
+}
 
 // Italian writes the accent on a final "tre" of a compound number ("ventitré"), never on "tre" alone.
-void accentFinalTre(WordBuffer& words) {
-    constexpr std::string_view tre = "tre";
-    if (words.view().size() > tre.size() && words.view().ends_with(tre)) {
-        words.dropLast(1);
-        words.append("\u00e9");
+void accentFinalTre(std::string& words) {
+    if (words.size() > 3 && words.ends_with("tre")) {
+        words.pop_back();
+        words += "\u00e9";
     }
 }
 
@@ -25,104 +95,36 @@ NumberWords::NumberWords(ZeroNotice zeroNotice) : m_zeroNotice(std::move(zeroNot
     if (!m_zeroNotice) {
         throw std::invalid_argument("NumberWords needs a callable zero notice");
     }
-    // Index k + 1 holds the word for k (0 to 20), index d + 19 the word for d tens; index 0 stays unused.
-    m_parole = {
-        "",          "",         "uno",         "due",      "tre",        "quattro", "cinque",  "sei",
-        "sette",     "otto",     "nove",        "dieci",    "undici",     "dodici",  "tredici", "quattordici",
-        "quindici",  "sedici",   "diciassette", "diciotto", "diciannove", "venti",   "trenta",  "quaranta",
-        "cinquanta", "sessanta", "settanta",    "ottanta",  "novanta"};
-    for (std::size_t a = 1; a < m_groupWords.size(); ++a) {
-        m_groupWords[a] = WordSlot(spelledGroup(static_cast<double>(a), Currency()));
-    }
-}
-
-const std::string& NumberWords::word(double index, Currency numer) const {
-    // Only a milliards group of 2,800 or more reaches past the table.
-    if (!(index >= 1.0 && index < static_cast<double>(m_parole.size()))) {
-        throw NumberTooLarge(numer);
-    }
-    return m_parole[static_cast<std::size_t>(index)]; // a whole number, so the conversion is exact
-}
-
-// The words of the group value a without its group word: the hundreds, then what is below one hundred.
-std::string NumberWords::spelledGroup(double a, Currency numer) const {
-    std::string words;
-    double b = a;
-    if (b > 99) {
-        const double c = std::floor(b / 100);
-        b -= 100 * c;
-        if (c != 1) {
-            words += word(c + 1, numer);
-        }
-        words += "cento";
-    }
-    if (b <= 20) {
-        words += word(b + 1, numer);
-    } else {
-        const double c = std::floor(b / 10);
-        words += word(c + 19, numer);
-        b -= 10 * c;
-        if (b == 1 || b == 8) {
-            words.pop_back(); // "vent" + "uno", "trent" + "otto"
-        }
-        words += word(b + 1, numer);
-    }
-    return words;
 }
 
 std::string NumberWords::numlett(Currency& numer) {
     if (numer.scaled() == 0) {
         m_zeroNotice();
     }
-    WordBuffer words;
-
-    double value = numer.toDouble(); // numer changes only at a group's write-back
-    // Unrolled, each group divides by a constant power of 1000.
-#pragma GCC unroll 4
-    for (std::int16_t n = 3; n >= 0; --n) {
-        const double power = powersOf1000[static_cast<std::size_t>(n)];
-        // value / power rounds to 1 or more exactly when value >= power: the empty test needs no division.
-        if (!(value >= power)) {
+    if (wholePart(numer) / powersOf1000[3] >= milliardsLimit) {
+        throw NumberTooLarge(numer);
+    }
+    std::string words;
+    words.reserve(longestWords);
+    for (std::size_t n = powersOf1000.size(); n-- > 0;) {
+        const std::int64_t a = wholePart(numer) / powersOf1000[n];
+        if (a <= 0) {
             continue;
         }
-        const double a = std::floor(value / power);
-        if (a < static_cast<double>(m_groupWords.size())) {
-            words.append(m_groupWords[static_cast<std::size_t>(a)]);
+        if (a < 1000) {
+            words += wordsBelowThousand()[static_cast<std::size_t>(a)];
         } else {
-            words.append(spelledGroup(a, numer)); // a milliards group of a thousand or more
+            appendGroup(words, a); // a milliards group of a thousand or more
         }
         // The group word depends on the whole group value: 21 thousand is "ventunomila".
-        switch (n) {
-        case 3:
-            if (a == 1) {
-                words.clear();
-                words.append("unmiliardo");
-            } else {
-                words.append("miliardi");
-            }
-            break;
-        case 2:
-            if (a == 1) {
-                words.dropLast(3); // this group's "uno"
-                words.append("unmilione");
-            } else {
-                words.append("milioni");
-            }
-            break;
-        case 1:
-            if (a == 1) {
-                words.dropLast(3);
-                words.append("mille");
-            } else {
-                words.append("mila");
-            }
-            break;
-        default:
-            break;
+        if (n > 0 && a == 1) {
+            words.resize(words.size() - 3); // this group's "uno"
+            words += groupWords[n].one;
+        } else {
+            words += groupWords[n].many;
         }
-        numer -= Currency::fromDouble(a * power);
-        value = numer.toDouble();
+        numer -= Currency::fromScaled(a * powersOf1000[n] * Currency::scale);
     }
     accentFinalTre(words);
-    return words.toString();
+    return words;
 }

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "number_words/number_too_large.hpp"
-#include "number_words/word_buffer.hpp"
 #include "platform/currency.hpp"
 
-#include <array>
 #include <functional>
 #include <string>
 
-// Spells a whole number as one run of Italian words with no separators: 221 becomes
-// "duecentoventuno". Holds the word table `parole`; the window keeps one of these for its lifetime.
-// Zero is answered with a notice through the callback given at construction, and an empty result.
+// Spells a whole number as one run of Italian words with no separators: 221 becomes "duecentoventuno".
+// Zero is answered with a notice through the callback given at construction, and an empty result. The
+// words come from the constant table `parole` in number_words.cpp; the window keeps one of these objects
+// for its lifetime, for its notice.
 class NumberWords {
 public:
     using ZeroNotice = std::function<void()>;
@@ -25,11 +24,5 @@ public:
     std::string numlett(Currency& numer);
 
 private:
-    std::string spelledGroup(double a, Currency numer) const;
-    const std::string& word(double index, Currency numer) const;
-
     ZeroNotice m_zeroNotice;
-    std::array<std::string, 29> m_parole;
-    // The words of every group value below a thousand, spelled once from m_parole, which never changes.
-    std::array<WordSlot, 1000> m_groupWords;
 };

@@ -1,28 +1,29 @@
 #include "platform/dates.hpp"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 
-// Accepted forms (blanks = spaces or tabs; any number of them around the text and between its parts):
+// Accepted forms. Blanks are spaces or tabs; any number of them may stand around the text and between
+// its parts.
 //
-// | Form                         | Examples                                  | Rules |
-// |------------------------------|-------------------------------------------|----------------------------------------|
-// | time of day                  | 14.22  14:22  9.05  14.22.05  14:22:05    | hours 0-23 (1 or 2 digits),
-// minutes    | |                              |                                           | and seconds 0-59
-// (2 digits), seconds   | |                              |                                           |
-// optional; one separator, "." or ":"    | | date, figures                | 14/12/2026  14-12-2026  1/3/2026
-// | day, month 1 or 2 digits; one          | |                              | | separator, "/" or "-" | |
-// date, two-digit year         | 14/12/26                                  | 00-29 -> 20xx, 30-99 -> 19xx |
-// | date, no year                | 14/12  14-12                              | the current year | | date,
-// month name             | 14 dicembre 2026  14 DIC 2026  14 dic. 26 | gennaio..dicembre or gen, feb, mar, |
-// |                              | 14 dicembre                               | apr, mag, giu, lug, ago, set,
-// ott,     | |                              |                                           | nov, dic, any case;
-// an abbreviation    | |                              |                                           | may end
-// in "."; year optional          | | date followed by a time      | 14/12/2026 14.22   14 dic 14:22:05 | any
-// date form, blanks, any time form   |
+//   time of day      14.22  14:22  9.05  14.22.05  14:22:05
+//                    hours 0-23 (1 or 2 digits), minutes and seconds 0-59 (2 digits), seconds optional;
+//                    one separator, "." or ":"
+//   date in figures  14/12/2026  14-12-2026  1/3/2026
+//                    day and month 1 or 2 digits; one separator, "/" or "-"
+//   two-digit year   14/12/26
+//                    00-29 is 20xx, 30-99 is 19xx
+//   no year          14/12  14-12
+//                    the year of today
+//   month name       14 dicembre 2026  14 DIC 2026  14 dic. 26  14 dicembre
+//                    gennaio to dicembre, or gen feb mar apr mag giu lug ago set ott nov dic, in any case;
+//                    an abbreviation may end in "."; the year is optional
+//   date and time    14/12/2026 14.22  14 dic 14:22:05
+//                    any date form, blanks, any time form
 //
 // Years written with four digits run from 0100 to 9999. Every date must exist: 31/02/2026 and
 // 29/02/2027 are rejected, 29/02/2028 is accepted. Anything else is rejected: blanks alone, "25.00",
@@ -33,54 +34,19 @@
 
 namespace dates {
 
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
+
 namespace {
 
 constexpr std::size_t maxLength = 64;
-constexpr int minYear = 100;
-constexpr int maxYear = 9999;
+constexpr std::chrono::year minYear{100};
+constexpr std::chrono::year maxYear{9999};
 constexpr int secondsPerDay = 86400;
 
-// Days from 1 January 1970 to a civil date, proleptic Gregorian (H. Hinnant's algorithm).
-constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2 ? 1 : 0;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-struct Civil {
-    int year;
-    int month;
-    int day;
-};
-
-constexpr Civil civilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0);
-    return {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
-}
-
-constexpr std::int64_t epochOffset = daysFromCivil(1899, 12, 30);
-constexpr std::int64_t minDay = daysFromCivil(minYear, 1, 1) - epochOffset;
-constexpr std::int64_t maxDay = daysFromCivil(maxYear, 12, 31) - epochOffset;
-
-constexpr bool isLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-constexpr int daysInMonth(int y, int m) {
-    constexpr std::array<int, 12> lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : lengths[static_cast<std::size_t>(m - 1)];
-}
+constexpr sys_days epoch{std::chrono::year{1899} / std::chrono::December / 30};
+constexpr std::int64_t minDay = (sys_days{minYear / std::chrono::January / 1} - epoch).count();
+constexpr std::int64_t maxDay = (sys_days{maxYear / std::chrono::December / 31} - epoch).count();
 
 constexpr bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -164,12 +130,6 @@ private:
     std::size_t m_pos = 0;
 };
 
-struct Date {
-    int year;
-    int month;
-    int day;
-};
-
 std::optional<int> readYear(Cursor& in) {
     std::size_t digits = 0;
     const auto year = in.number(2, 4, &digits);
@@ -193,15 +153,17 @@ std::optional<int> readMonthName(Cursor& in) {
     return std::nullopt;
 }
 
-std::optional<Date> checked(int year, int month, int day) {
-    if (year < minYear || year > maxYear || month < 1 || month > 12 || day < 1 ||
-        day > daysInMonth(year, month))
+// The date, if it exists and falls in an accepted year.
+std::optional<year_month_day> checked(int year, int month, int day) {
+    const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                              std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok() || date.year() < minYear || date.year() > maxYear)
         return std::nullopt;
-    return Date{year, month, day};
+    return date;
 }
 
 // "14/12/2026", "14-12-26", "14/12".
-std::optional<Date> readFigureDate(Cursor& in, Today today) {
+std::optional<year_month_day> readFigureDate(Cursor& in, year_month_day today) {
     const std::size_t start = in.position();
     const auto day = in.number(1, 2);
     const char sep = day ? in.takeOneOf('/', '-') : '\0';
@@ -210,7 +172,7 @@ std::optional<Date> readFigureDate(Cursor& in, Today today) {
         in.rewind(start);
         return std::nullopt;
     }
-    int year = today.year;
+    int year = static_cast<int>(today.year());
     if (in.take(sep)) {
         const auto y = readYear(in);
         if (!y)
@@ -223,14 +185,14 @@ std::optional<Date> readFigureDate(Cursor& in, Today today) {
 }
 
 // "14 dicembre 2026", "14 dic. 26", "14 dicembre".
-std::optional<Date> readNamedDate(Cursor& in, Today today) {
+std::optional<year_month_day> readNamedDate(Cursor& in, year_month_day today) {
     const auto day = in.number(1, 2);
     if (!day || in.skipBlanks() == 0)
         return std::nullopt;
     const auto month = readMonthName(in);
     if (!month || !in.atPartEnd())
         return std::nullopt;
-    int year = today.year;
+    int year = static_cast<int>(today.year());
     const std::size_t afterMonth = in.position();
     in.skipBlanks();
     if (const auto y = readYear(in); y && in.atPartEnd())
@@ -264,14 +226,16 @@ double timeValue(std::int64_t day, int seconds) {
 
 } // namespace
 
-Today today() {
+year_month_day today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return {std::chrono::year{local.tm_year + 1900},
+            std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+            std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
 }
 
-std::optional<double> parseTimeValue(std::string_view text, Today today) {
+std::optional<double> parseTimeValue(std::string_view text, year_month_day today) {
     if (text.size() > maxLength)
         return std::nullopt;
     for (const char c : text) {
@@ -295,9 +259,7 @@ std::optional<double> parseTimeValue(std::string_view text, Today today) {
         date = readNamedDate(in, today);
     if (!date)
         return std::nullopt;
-    const std::int64_t day =
-        daysFromCivil(date->year, static_cast<unsigned>(date->month), static_cast<unsigned>(date->day)) -
-        epochOffset;
+    const std::int64_t day = (sys_days{*date} - epoch).count();
     if (in.atEnd())
         return timeValue(day, 0);
     if (in.skipBlanks() == 0)
@@ -308,7 +270,7 @@ std::optional<double> parseTimeValue(std::string_view text, Today today) {
     return timeValue(day, *seconds);
 }
 
-bool isDate(std::string_view text, Today today) {
+bool isDate(std::string_view text, year_month_day today) {
     return parseTimeValue(text, today).has_value();
 }
 
@@ -335,9 +297,10 @@ std::string formatTimeValue(double value) {
     if (day == 0)
         return timeText;
 
-    const Civil c = civilFromDays(day + epochOffset);
+    const year_month_day date{epoch + std::chrono::days{day}};
     char dateText[32];
-    std::snprintf(dateText, sizeof dateText, "%02d/%02d/%04d", c.day, c.month, c.year);
+    std::snprintf(dateText, sizeof dateText, "%02u/%02u/%04d", static_cast<unsigned>(date.day()),
+                  static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
     if (seconds == 0)
         return dateText;
     return std::string(dateText) + ' ' + timeText;

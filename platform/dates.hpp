@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,22 +14,18 @@
 // of that day, so 29/12/1899 06.00 is -1.25. Accepted years run from 100 to 9999.
 namespace dates {
 
-// The calendar day that a text without a year falls back on; passed in so that tests are deterministic.
-struct Today {
-    int year;
-    int month;
-    int day;
-};
-
-// From the system clock, in local time.
-Today today();
+// Today's date from the system clock, in local time.
+std::chrono::year_month_day today();
 
 // The date test and the conversion in one: the time value of a text that reads as a date, a time of day or
-// a date followed by a time; std::nullopt for anything else. The accepted forms are listed in dates.cpp.
-std::optional<double> parseTimeValue(std::string_view text, Today today = dates::today());
+// a date followed by a time; std::nullopt for anything else. A date written without a year falls in the
+// year of `today`, which is a parameter so that tests are deterministic. The accepted forms are listed in
+// dates.cpp.
+std::optional<double> parseTimeValue(std::string_view text,
+                                     std::chrono::year_month_day today = dates::today());
 
 // The date test alone.
-bool isDate(std::string_view text, Today today = dates::today());
+bool isDate(std::string_view text, std::chrono::year_month_day today = dates::today());
 
 // The text offered again as a default: "09.05.00" for a time alone (value in [0, 1)), "14/12/2026" for a
 // date alone, "14/12/2026 14.22.00" for both. Rounded to the nearest second. Empty for a value that is

@@ -14,10 +14,6 @@ void Random::reseedFromClock() {
     m_engine.seed(seq);
 }
 
-void Random::seed(std::uint64_t value) {
-    m_engine.seed(value);
-}
-
 double Random::next() {
     // 53 random bits scaled by 2^-53: exactly representable, never 1.0.
     return static_cast<double>(m_engine() >> 11) * 0x1.0p-53;

@@ -15,7 +15,6 @@ public:
     // Fresh seed from the clock: both the wall clock and the steady clock feed it, so two
     // reseeds within the same clock tick still differ.
     virtual void reseedFromClock();
-    virtual void seed(std::uint64_t value);
     // Next value r with 0 <= r < 1.
     virtual double next();
 

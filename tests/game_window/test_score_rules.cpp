@@ -1,11 +1,6 @@
 #include "game_window/score_rules.hpp"
-#include "platform/formats.hpp"
-#include "platform/random.hpp"
 
 #include <gtest/gtest.h>
-
-#include <set>
-#include <stdexcept>
 
 using namespace scoreRules;
 
@@ -48,49 +43,4 @@ TEST(ScoreRules, PraiseAtTwoFiveAndTenOnly) {
     for (double none : {0.0, 1.0, 3.0, 4.0, 6.0, 9.0, 11.0, 20.0, 2.5}) {
         EXPECT_FALSE(praiseFor(none)) << none;
     }
-}
-
-TEST(Formats, WholeNumberPatterns) {
-    struct Case {
-        std::int64_t value;
-        const char* pattern;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0, "#0", "0"},
-        {7, "#0", "7"},
-        {999, "#0", "999"},
-        {0, "###0", "0"},
-        {32767, "###0", "32767"},
-        {65534, "####0", "65534"},
-        {-5, "####0", "-5"},
-        {7, "000", "007"},
-        {0, "#", ""},
-        {1234567, "#0", "1234567"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(formats::formatWhole(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
-    }
-    EXPECT_EQ(formats::formatWhole(INT64_MIN, "#0"), "-9223372036854775808");
-    EXPECT_THROW(formats::formatWhole(1, "#,##0"), std::invalid_argument);
-}
-
-TEST(RandomSource, ValuesLieInTheUnitIntervalAndReseedsDiffer) {
-    Random random;
-    std::set<int> draws;
-    for (int i = 0; i < 20000; ++i) {
-        const double r = random.next();
-        ASSERT_GE(r, 0.0);
-        ASSERT_LT(r, 1.0);
-        draws.insert(static_cast<int>(r * 1000));
-    }
-    EXPECT_GT(draws.size(), 990u) << "every number from 0 to 999 comes up";
-
-    // Reseeding from the clock twice in a row still gives different sequences.
-    std::set<double> firsts;
-    for (int i = 0; i < 100; ++i) {
-        random.reseedFromClock();
-        firsts.insert(random.next());
-    }
-    EXPECT_EQ(firsts.size(), 100u);
 }

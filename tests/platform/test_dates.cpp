@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr dates::Today fixedToday{2026, 3, 15};
+using std::chrono::year_month_day;
+
+constexpr year_month_day fixedToday = std::chrono::year{2026} / 3 / 15;
 
 // Days since 30/12/1899 from the standard calendar, independent of the code under test.
 long long serial(int y, unsigned m, unsigned d) {
@@ -120,17 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{" " + pad64, std::nullopt, ""}, Case{std::string(100000, '1'), std::nullopt, ""}));
 
 TEST(Dates, NoYearMeansTheYearOfToday) {
-    EXPECT_EQ(dates::parseTimeValue("29/02", {2028, 1, 1}), value(serial(2028, 2, 29)));
-    EXPECT_FALSE(dates::parseTimeValue("29/02", {2027, 1, 1}));
-    EXPECT_EQ(dates::parseTimeValue("1 gen", {1999, 12, 31}), value(serial(1999, 1, 1)));
+    using std::chrono::year;
+    EXPECT_EQ(dates::parseTimeValue("29/02", year{2028} / 1 / 1), value(serial(2028, 2, 29)));
+    EXPECT_FALSE(dates::parseTimeValue("29/02", year{2027} / 1 / 1));
+    EXPECT_EQ(dates::parseTimeValue("1 gen", year{1999} / 12 / 31), value(serial(1999, 1, 1)));
 }
 
 TEST(Dates, TodayFollowsTheClock) {
     using namespace std::chrono;
-    const dates::Today t = dates::today();
-    const auto local =
-        sys_days{year{t.year} / month{static_cast<unsigned>(t.month)} / day{static_cast<unsigned>(t.day)}};
-    ASSERT_TRUE(year_month_day{local}.ok());
+    const year_month_day t = dates::today();
+    ASSERT_TRUE(t.ok());
+    const sys_days local{t};
     const auto utc = floor<days>(system_clock::now());
     EXPECT_LE(std::abs((local - utc).count()), 1);
 }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -74,6 +77,16 @@ const Row rows[] = {
     {whole(2'799'999'999'999),
      "novantacentonovantanovemiliardinovecentonovantanovemilioninovecentonovantanovemilanovecentonovantanove",
      0, false},
+    // The value is read as its nearest double. Up to 2^40 that keeps all four decimals; above, a fraction
+    // close enough to 1 carries into the next whole number, and spells a milliard more when it crosses one.
+    {whole(1'000'000'000'000) - 1,
+     "novecentonovantanovemiliardinovecentonovantanovemilioninovecentonovantanovemilanovecentonovantanove",
+     9'999, false},
+    {whole(1'100'000'000'000) - 1, "undicicentomiliardi", -1, false},
+    {whole(1'100'000'000'001) - 1, "undicicentomiliardi", 9'999, false},
+    {whole(2'800'000'000'000) - 3,
+     "novantacentonovantanovemiliardinovecentonovantanovemilioninovecentonovantanovemilanovecentonovantanove",
+     9'997, false},
     // Seventeen with two t wherever it stands.
     {whole(117), "centodiciassette", 0, false},
     {whole(17'000), "diciassettemila", 0, false},
@@ -105,7 +118,8 @@ TEST_F(NumberWordsTest, SpellsEveryRowOfTheTable) {
 
 TEST_F(NumberWordsTest, ValuesBeyondTheWordTableRaiseNumberTooLarge) {
     const std::int64_t beyond[] = {whole(2'800'000'000'000), whole(2'800'000'000'000) - 1,
-                                   whole(50'000'000'000'000), std::numeric_limits<std::int64_t>::max()};
+                                   whole(2'800'000'000'000) - 2, whole(50'000'000'000'000),
+                                   std::numeric_limits<std::int64_t>::max()};
     for (const std::int64_t scaled : beyond) {
         const Currency value = Currency::fromScaled(scaled);
         Currency numer = value;
@@ -121,6 +135,32 @@ TEST_F(NumberWordsTest, ValuesBeyondTheWordTableRaiseNumberTooLarge) {
         EXPECT_EQ(numer, value) << "numer must be left as it was";
     }
     EXPECT_EQ(notices, 0);
+}
+
+// Values just below a whole number of milliards, across the whole range: the milliards group is the one of
+// the nearest double (strtod rounds correctly), and below it only the whole part of what is left is spelled.
+TEST_F(NumberWordsTest, GroupsAreThoseOfTheNearestDouble) {
+    std::mt19937_64 random(2'800);
+    std::uniform_int_distribution<std::int64_t> milliards(1, 2'800);
+    std::uniform_int_distribution<std::int64_t> below(0, 999'999'999);
+    std::uniform_int_distribution<std::int64_t> fraction(1, 3); // ten-thousandths short of a whole number
+    for (int i = 0; i < 20'000; ++i) {
+        const std::int64_t wholeAbove = milliards(random) * 1'000'000'000 + (i % 2 == 0 ? 0 : below(random));
+        const Currency value = Currency::fromScaled(whole(wholeAbove) - fraction(random));
+        SCOPED_TRACE(value.toString());
+        const double nearest = std::strtod(value.toString().c_str(), nullptr);
+        const auto group = static_cast<std::int64_t>(std::floor(nearest / 1e9));
+        Currency numer = value;
+        if (group >= 2'800) {
+            EXPECT_THROW(words.numlett(numer), NumberTooLarge);
+            continue;
+        }
+        const std::int64_t left = value.scaled() - whole(group * 1'000'000'000);
+        Currency spelled = Currency::fromScaled(
+            whole(group * 1'000'000'000 + std::max<std::int64_t>(left, 0) / Currency::scale));
+        EXPECT_EQ(words.numlett(numer), words.numlett(spelled));
+        EXPECT_EQ(numer.scaled(), left < 0 ? left : left % Currency::scale);
+    }
 }
 
 TEST_F(NumberWordsTest, NumberTooLargeIsAnOutOfRangeError) {
@@ -147,16 +187,6 @@ TEST_F(NumberWordsTest, CallsOnOneObjectDoNotAffectEachOther) {
         EXPECT_EQ(numer, freshNumer);
     }
     EXPECT_EQ(notices, expectedNotices);
-}
-
-TEST(WordBufferTest, RefusesToGrowPastItsCapacity) {
-    WordBuffer words;
-    words.append(std::string(WordBuffer::capacity - 1, 'a'));
-    words.append(WordSlot("b"));
-    EXPECT_THROW(words.append("c"), std::length_error);
-    EXPECT_THROW(words.append(WordSlot("c")), std::length_error);
-    EXPECT_EQ(words.view(), std::string(WordBuffer::capacity - 1, 'a') + "b");
-    EXPECT_THROW(WordSlot(std::string(WordSlot::capacity + 1, 'x')), std::length_error);
 }
 
 TEST(NumberWordsConstruction, RequiresAZeroNotice) {
