@@ -82,7 +82,7 @@ Game::Answer Game::answer(const std::string& typed) {
     return {true, {"Esatto, è incredibile!!!", rightColour}, false};
 }
 
-Game::EndTimeEntry Game::setEndTime(const std::string& typed, dates::Today today) {
+Game::EndTimeEntry Game::setEndTime(const std::string& typed, std::chrono::year_month_day today) {
     // Stored before it is tested: a rejected text is offered again as it was typed.
     m_endTime = typed;
     if (typed.empty()) {

@@ -70,7 +70,7 @@ public:
     Answer answer(const std::string& typed);
 
     // What the end-time prompt typed: stored as it is, then as a time value if it reads as one.
-    EndTimeEntry setEndTime(const std::string& typed, dates::Today today = dates::today());
+    EndTimeEntry setEndTime(const std::string& typed, std::chrono::year_month_day today = dates::today());
     // The stored end time as the next prompt offers it.
     std::string endTimeText() const;
 

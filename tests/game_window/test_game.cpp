@@ -77,7 +77,7 @@ protected:
 TEST_F(GameTest, ALoadShowsTheDesignedTextsAndTheFirstRecheckCountsNothing) {
     make({221});
     game->answer("x");
-    ASSERT_EQ(game->setEndTime("14.22", {2026, 12, 14}), Game::EndTimeEntry::Accepted);
+    ASSERT_EQ(game->setEndTime("14.22", std::chrono::year{2026} / 12 / 14), Game::EndTimeEntry::Accepted);
     game->load();
     EXPECT_EQ(game->digits(), "0");
     EXPECT_EQ(game->scores(), (Scores{"0", "0", "0"}));
@@ -235,7 +235,7 @@ TEST_F(GameTest, EndTimeIsKeptAsTypedOrAsATimeValue) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.typed);
-        EXPECT_EQ(game->setEndTime(step.typed, {2026, 12, 14}), step.entry);
+        EXPECT_EQ(game->setEndTime(step.typed, std::chrono::year{2026} / 12 / 14), step.entry);
         EXPECT_EQ(game->endTimeText(), step.offeredNext);
     }
     EXPECT_EQ(game->rightCount() + game->wrongCount(), 0);
