@@ -4,8 +4,8 @@
 
 class QWidget;
 
-// Modal message and input boxes that take and return the classic platform's values, so the
-// window's handlers read like the rules they follow. Each box is owned by the active window
+// Modal message and input boxes that take button-set flags and return button codes as plain
+// numbers, so the window's handlers read like the rules they follow. Each box is owned by the active window
 // (or the given owner), and that window is activated again once the box has closed: without
 // it, keys stop reaching the game after the first box on some window managers.
 namespace dialogs {

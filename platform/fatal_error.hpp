@@ -6,8 +6,8 @@
 #include <utility>
 
 // The application object of the game. An exception that escapes a handler is caught at the
-// event-dispatch boundary and ends the program the way the classic runtime did: one error box
-// that names the error, then exit with a non-zero status once it is closed. Handlers that Qt
+// event-dispatch boundary and ends the program: one error box that names the error, then exit
+// with a non-zero status once it is closed, so nothing runs on in a half-done state. Handlers that Qt
 // calls from signals wrap themselves in guard() so no exception unwinds through Qt's frames.
 class GuardedApplication : public QApplication {
 public:
