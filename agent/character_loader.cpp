@@ -138,12 +138,20 @@ QByteArray readBounded(const QString& manifest, const QString& path, qint64 limi
     const auto tooLarge = [&] {
         fail(manifest, QStringLiteral("%1 è troppo grande (al massimo %2 byte)").arg(what).arg(limit));
     };
-    if (QFileInfo(path).size() > limit)
+    const qint64 size = QFileInfo(path).size();
+    if (size > limit)
         tooLarge();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(manifest, QStringLiteral("%1 non si può leggere (%2)").arg(what, file.errorString()));
-    const QByteArray bytes = file.read(limit + 1); // the size on disk may not tell (/proc)
+    // The size on disk may not tell (/proc): read on until the end, or until past the limit.
+    QByteArray bytes;
+    for (qint64 piece = size + 1; bytes.size() <= limit; piece = 64 * 1024) {
+        const QByteArray more = file.read(piece);
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > limit)
         tooLarge();
     return bytes;
