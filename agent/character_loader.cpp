@@ -31,8 +31,8 @@ namespace {
 
 // What a character file may ask of the game: enough for a rich character, and little enough that
 // no file can make loading or drawing it take unbounded time or memory.
-constexpr qint64 maxManifestBytes = 1024 * 1024;
-constexpr qint64 maxArtworkBytes = 4 * 1024 * 1024;
+constexpr qint64 maxManifestBytes = qint64{1024} * 1024;
+constexpr qint64 maxArtworkBytes = qint64{4} * 1024 * 1024;
 constexpr int maxArtworkElements = 10000; // counting each element a <use> repeats
 constexpr int maxArtworkDepth = 64;
 constexpr double maxFrameUnits = 100000;
@@ -146,7 +146,7 @@ QByteArray readBounded(const QString& manifest, const QString& path, qint64 limi
         fail(manifest, QStringLiteral("%1 non si può leggere (%2)").arg(what, file.errorString()));
     // The size on disk may not tell (/proc): read on until the end, or until past the limit.
     QByteArray bytes;
-    for (qint64 piece = size + 1; bytes.size() <= limit; piece = 64 * 1024) {
+    for (qint64 piece = size + 1; bytes.size() <= limit; piece = qint64{64} * 1024) {
         const QByteArray more = file.read(piece);
         if (more.isEmpty())
             break;
@@ -288,7 +288,7 @@ std::map<QString, QStringList> outlineArtwork(const QString& manifest, const QSt
 
 // Reads and parses the artwork, which must lie in the character's folder.
 std::map<QString, QStringList> readArtwork(const Reader& root, const QString& folder, CharacterData& data) {
-    const QString manifest = root.file();
+    const QString& manifest = root.file();
     const QString name = root.string(QStringLiteral("artwork"));
     const auto outside = [&] {
         fail(manifest,
@@ -308,7 +308,7 @@ std::map<QString, QStringList> readArtwork(const Reader& root, const QString& fo
         outside(); // a link leading out
     const QByteArray svg = readBounded(manifest, data.artworkPath, maxArtworkBytes,
                                        QStringLiteral("l'immagine \"%1\"").arg(name));
-    const std::map<QString, QStringList> ids = outlineArtwork(manifest, name, svg);
+    std::map<QString, QStringList> ids = outlineArtwork(manifest, name, svg);
     data.artwork = std::make_shared<QSvgRenderer>();
     if (!data.artwork->load(svg) || !data.artwork->isValid())
         fail(manifest, QStringLiteral("l'immagine \"%1\" non è un disegno SVG valido").arg(data.artworkPath));
@@ -329,6 +329,61 @@ void readMouths(const Reader& root, CharacterData& data) {
     }
 }
 
+// One entry of "parts"; `partIndex` holds the parts before it.
+Part readPart(const Reader& pr, const std::map<QString, int>& partIndex,
+              const std::map<QString, QStringList>& ids, const QString& artworkName,
+              const CharacterData& data) {
+    const QString& path = pr.file();
+    const QSizeF f = data.frameSize;
+    Part part;
+    part.id = pr.string(QStringLiteral("id"));
+    if (partIndex.count(part.id) != 0)
+        fail(path, QStringLiteral("la parte \"%1\" è elencata due volte").arg(part.id));
+    if (ids.count(part.id) == 0 || !data.artwork->elementExists(part.id))
+        fail(path,
+             QStringLiteral("la parte \"%1\" non si trova nell'immagine \"%2\"").arg(part.id, artworkName));
+    const QRectF viewBox = data.artwork->viewBoxF();
+    part.placement =
+        data.artwork->transformForElement(part.id) * QTransform::fromTranslate(-viewBox.x(), -viewBox.y());
+    part.elementBounds = data.artwork->boundsOnElement(part.id);
+    part.bounds = part.placement.mapRect(part.elementBounds);
+    // What is drawn: the frame and a quarter of it on each side.
+    const QRectF drawn =
+        QRectF(QPointF(0, 0), f).adjusted(-f.width() / 4, -f.height() / 4, f.width() / 4, f.height() / 4);
+    if (!part.elementBounds.isEmpty() && !drawn.contains(part.bounds))
+        fail(path, QStringLiteral("nell'immagine la parte \"%1\" esce di oltre un quarto dalla cornice "
+                                  "indicata in \"frameSize\"")
+                       .arg(part.id));
+    if (pr.has(QStringLiteral("pivot"))) {
+        part.pivot = pr.pair(QStringLiteral("pivot"));
+        if (part.pivot.x() < -f.width() || part.pivot.x() > 2 * f.width() || part.pivot.y() < -f.height() ||
+            part.pivot.y() > 2 * f.height())
+            pr.wrong(QStringLiteral("pivot"),
+                     QStringLiteral("una coppia di numeri da %1, %2 a %3, %4 (vicino alla cornice)")
+                         .arg(decimal(-f.width()), decimal(-f.height()), decimal(2 * f.width()),
+                              decimal(2 * f.height())));
+    } else {
+        part.pivot = part.bounds.center();
+    }
+    if (pr.has(QStringLiteral("parent"))) {
+        const QString parent = pr.string(QStringLiteral("parent"));
+        const auto it = partIndex.find(parent);
+        if (it == partIndex.end())
+            fail(path, QStringLiteral(
+                           "la parte \"%1\" dipende da \"%2\", che non è una parte elencata prima di lei")
+                           .arg(part.id, parent));
+        part.parent = it->second;
+    }
+    if (pr.has(QStringLiteral("mouth"))) {
+        const QString mouth = pr.string(QStringLiteral("mouth"));
+        part.mouth = int(data.mouths.indexOf(mouth));
+        if (part.mouth < 0)
+            fail(path, QStringLiteral("la parte \"%1\" indica la bocca \"%2\", che non è in \"mouths\"")
+                           .arg(part.id, mouth));
+    }
+    return part;
+}
+
 // Parts, back to front; returns each part's index by id.
 std::map<QString, int> readParts(const Reader& root, const std::map<QString, QStringList>& ids,
                                  CharacterData& data) {
@@ -340,65 +395,19 @@ std::map<QString, int> readParts(const Reader& root, const std::map<QString, QSt
         root.wrong(QStringLiteral("parts"), QStringLiteral("un elenco non vuoto"));
     if (parts.size() > maxParts)
         root.wrong(QStringLiteral("parts"), QStringLiteral("un elenco di al massimo %1 parti").arg(maxParts));
-    const QRectF viewBox = data.artwork->viewBoxF();
-    const QTransform toFrame = QTransform::fromTranslate(-viewBox.x(), -viewBox.y());
-    const QSizeF f = data.frameSize;
-    // What is drawn: the frame and a quarter of it on each side.
-    const QRectF drawn =
-        QRectF(QPointF(0, 0), f).adjusted(-f.width() / 4, -f.height() / 4, f.width() / 4, f.height() / 4);
     double area = 0;
     std::map<QString, int> partIndex;
     for (int i = 0; i < parts.size(); ++i) {
         const QString where = QStringLiteral("parts[%1]").arg(i);
         if (!parts[i].isObject())
             fail(path, QStringLiteral("il campo \"%1\" deve essere un oggetto").arg(where));
-        const Reader pr(path, parts[i].toObject(), where);
-        Part part;
-        part.id = pr.string(QStringLiteral("id"));
-        if (partIndex.count(part.id) != 0)
-            fail(path, QStringLiteral("la parte \"%1\" è elencata due volte").arg(part.id));
-        if (ids.count(part.id) == 0 || !data.artwork->elementExists(part.id))
-            fail(path, QStringLiteral("la parte \"%1\" non si trova nell'immagine \"%2\"")
-                           .arg(part.id, artworkName));
-        part.placement = data.artwork->transformForElement(part.id) * toFrame;
-        part.elementBounds = data.artwork->boundsOnElement(part.id);
-        part.bounds = part.placement.mapRect(part.elementBounds);
-        if (!part.elementBounds.isEmpty() && !drawn.contains(part.bounds))
-            fail(path, QStringLiteral("nell'immagine la parte \"%1\" esce di oltre un quarto dalla cornice "
-                                      "indicata in \"frameSize\"")
-                           .arg(part.id));
+        const Part part =
+            readPart(Reader(path, parts[i].toObject(), where), partIndex, ids, artworkName, data);
         area += part.bounds.width() * part.bounds.height();
-        if (pr.has(QStringLiteral("pivot"))) {
-            part.pivot = pr.pair(QStringLiteral("pivot"));
-            if (part.pivot.x() < -f.width() || part.pivot.x() > 2 * f.width() ||
-                part.pivot.y() < -f.height() || part.pivot.y() > 2 * f.height())
-                pr.wrong(QStringLiteral("pivot"),
-                         QStringLiteral("una coppia di numeri da %1, %2 a %3, %4 (vicino alla cornice)")
-                             .arg(decimal(-f.width()), decimal(-f.height()), decimal(2 * f.width()),
-                                  decimal(2 * f.height())));
-        } else {
-            part.pivot = part.bounds.center();
-        }
-        if (pr.has(QStringLiteral("parent"))) {
-            const QString parent = pr.string(QStringLiteral("parent"));
-            const auto it = partIndex.find(parent);
-            if (it == partIndex.end())
-                fail(path, QStringLiteral(
-                               "la parte \"%1\" dipende da \"%2\", che non è una parte elencata prima di lei")
-                               .arg(part.id, parent));
-            part.parent = it->second;
-        }
-        if (pr.has(QStringLiteral("mouth"))) {
-            const QString mouth = pr.string(QStringLiteral("mouth"));
-            part.mouth = int(data.mouths.indexOf(mouth));
-            if (part.mouth < 0)
-                fail(path, QStringLiteral("la parte \"%1\" indica la bocca \"%2\", che non è in \"mouths\"")
-                               .arg(part.id, mouth));
-        }
         partIndex[part.id] = int(data.parts.size());
         data.parts.push_back(part);
     }
-    if (area > maxPartsArea * f.width() * f.height())
+    if (area > maxPartsArea * data.frameSize.width() * data.frameSize.height())
         fail(path,
              QStringLiteral("le parti insieme coprono oltre %1 volte la cornice indicata in \"frameSize\"")
                  .arg(decimal(maxPartsArea)));

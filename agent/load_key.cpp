@@ -59,7 +59,7 @@ QString resolveLoadKey(const QString& loadKey) {
         for (const QString& entry : entries) {
             if (entry.compare(fileName, Qt::CaseInsensitive) != 0)
                 continue;
-            const QString path = dir.filePath(entry);
+            QString path = dir.filePath(entry);
             if (!isInsideFolder(QFileInfo(path).canonicalFilePath(), QFileInfo(folder).canonicalFilePath()))
                 throw AgentError(
                     QStringLiteral("Impossibile caricare il personaggio \"%1\": il file \"%2\" porta "

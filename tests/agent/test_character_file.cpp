@@ -276,6 +276,23 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {},
                       "il campo \"frameSize\" deve dare una cornice da 1:4 a 4:1"},
+        OversizedFile{
+            "PartsArea",
+            [](QJsonObject& m) {
+                QJsonArray parts = m[QStringLiteral("parts")].toArray();
+                for (int i = 0; i < 8; ++i)
+                    parts.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("cloak%1").arg(i)}});
+                m[QStringLiteral("parts")] = parts;
+            },
+            [] {
+                // Each as large as may be: the frame and a quarter of it on each side.
+                QByteArray cloaks;
+                for (int i = 0; i < 8; ++i)
+                    cloaks += "<rect id=\"cloak" + QByteArray::number(i) +
+                              "\" x=\"-25\" y=\"-50\" width=\"150\" height=\"300\"/>";
+                return tinySvgWith(cloaks);
+            },
+            "le parti insieme coprono oltre 16 volte la cornice"},
         OversizedFile{"Scale",
                       [](QJsonObject& m) { setRestKey(m, 1, QStringLiteral("scale"), 1e6); },
                       {},
