@@ -224,7 +224,7 @@ TEST_P(CharacterFileLimits, RefuseTheFileNamingTheField) {
         GetParam().manifest(manifest);
     QByteArray json = QJsonDocument(manifest).toJson();
     if (manifest.contains(QStringLiteral("padding")))
-        json.insert(1, QByteArray(6 * 1024 * 1024, ' ')); // valid JSON, just large
+        json.insert(1, QByteArray(qsizetype{6} * 1024 * 1024, ' ')); // valid JSON, just large
     writeAll(path, json);
     writeAll(dir.filePath(QStringLiteral("tiny.svg")), GetParam().artwork ? GetParam().artwork() : tinySvg());
     const std::string message = loadError(path);
@@ -358,10 +358,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](QJsonObject& m) { m[QStringLiteral("padding")] = true; },
                       {},
                       "il file è troppo grande"},
-        OversizedFile{"ArtworkSize",
-                      {},
-                      [] { return tinySvgWith("<!--" + QByteArray(6 * 1024 * 1024, '-') + "-->"); },
-                      "l'immagine \"tiny.svg\" è troppo grande"},
+        OversizedFile{
+            "ArtworkSize",
+            {},
+            [] { return tinySvgWith("<!--" + QByteArray(qsizetype{6} * 1024 * 1024, '-') + "-->"); },
+            "l'immagine \"tiny.svg\" è troppo grande"},
         OversizedFile{"ElementCount",
                       {},
                       [] { return tinySvgWith(QByteArray("<g/>").repeated(200000)); },
