@@ -4,7 +4,7 @@
 #include "agent_error.hpp"
 #include "character.hpp"
 #include "character_actor.hpp"
-#include "character_prefetch.hpp"
+#include "character_loader.hpp"
 #include "load_key.hpp"
 
 namespace agent {
@@ -23,7 +23,7 @@ void Characters::load(const QString& id, const QString& loadKey) {
         throw AgentError(QStringLiteral("Il personaggio con l'identificativo \"%1\" è già stato caricato.")
                              .arg(id)
                              .toStdString());
-    auto data = loadCharacter(loadKey);
+    auto data = std::make_shared<const CharacterData>(loadCharacterFile(resolveLoadKey(loadKey)));
     auto* actor = new CharacterActor(m_control, id, std::move(data));
     QObject::connect(actor, &CharacterActor::requestStarted, &m_control,
                      [this, actor](const Request& r) { emit m_control.requestStarted(actor->id(), r); });

@@ -33,6 +33,12 @@ QString characterFolder() {
     return QStringLiteral(ZELVINO_CHARS_DEFAULT_DIR);
 }
 
+bool isInsideFolder(const QString& path, const QString& folder) {
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
 QString resolveLoadKey(const QString& loadKey) {
     static const QRegularExpression classic(
         QStringLiteral(R"(^c:[\\/]+windows[\\/]+msagent[\\/]+chars[\\/]+([^\\/]+)$)"),
@@ -51,8 +57,16 @@ QString resolveLoadKey(const QString& loadKey) {
                     .toStdString());
         const QStringList entries = dir.entryList(QDir::Files | QDir::Readable);
         for (const QString& entry : entries) {
-            if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
-                return dir.filePath(entry);
+            if (entry.compare(fileName, Qt::CaseInsensitive) != 0)
+                continue;
+            QString path = dir.filePath(entry);
+            if (!isInsideFolder(QFileInfo(path).canonicalFilePath(), QFileInfo(folder).canonicalFilePath()))
+                throw AgentError(
+                    QStringLiteral("Impossibile caricare il personaggio \"%1\": il file \"%2\" porta "
+                                   "fuori dalla cartella dei personaggi \"%3\".")
+                        .arg(loadKey, path, folder)
+                        .toStdString());
+            return path;
         }
         throw AgentError(
             QStringLiteral("Impossibile caricare il personaggio \"%1\": il file \"%2\" non esiste nella "

@@ -2,7 +2,6 @@
 
 #include "agent/agent_control.hpp"
 #include "agent/character.hpp"
-#include "agent/character_prefetch.hpp"
 #include "agent/characters.hpp"
 #include "game_window/design.hpp"
 #include "game_window/form_builder.hpp"
@@ -45,8 +44,6 @@ Tavola::Tavola(Dependencies dependencies, QWidget* parent)
     if (!m_agentFactory) {
         m_agentFactory = [](QObject* parent) { return new agent::AgentControl(parent); };
     }
-    // Read while the controls are built; Load still loads it at its turn.
-    agent::prefetchCharacter(characterFile);
     setObjectName(QStringLiteral("Tavola"));
     // A normal window, so window managers focus it, with a title bar and a close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -5,10 +5,17 @@
 #include "character_renderer.hpp"
 #include "load_key.hpp"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <unistd.h>
 
 using namespace agent;
 
@@ -23,6 +30,47 @@ std::string loadError(const QString& path) {
         return e.what();
     }
     return "(loaded without error)";
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QJsonObject tinyManifest() {
+    return QJsonDocument::fromJson(readAll(fixtures + QStringLiteral("/tiny.acs"))).object();
+}
+
+QByteArray tinySvg() {
+    return readAll(fixtures + QStringLiteral("/tiny.svg"));
+}
+
+// tiny.svg with `extra` before its closing tag.
+QByteArray tinySvgWith(const QByteArray& extra) {
+    QByteArray svg = tinySvg();
+    svg.insert(svg.lastIndexOf("</svg>"), extra);
+    return svg;
+}
+
+// Sets one number of a keyframe of tiny.acs's "Rest" animation.
+void setRestKey(QJsonObject& m, int key, const QString& field, double value) {
+    QJsonObject animations = m[QStringLiteral("animations")].toObject();
+    QJsonObject rest = animations[QStringLiteral("Rest")].toObject();
+    QJsonObject tracks = rest[QStringLiteral("tracks")].toObject();
+    QJsonArray head = tracks[QStringLiteral("head")].toArray();
+    QJsonObject k = head[key].toObject();
+    k[field] = value;
+    head[key] = k;
+    tracks[QStringLiteral("head")] = head;
+    rest[QStringLiteral("tracks")] = tracks;
+    animations[QStringLiteral("Rest")] = rest;
+    m[QStringLiteral("animations")] = animations;
 }
 
 // Points the character folder elsewhere for one test.
@@ -152,4 +200,257 @@ TEST(CharacterRenderer, FramesPutTogetherFromPartsMatchTheSvgDrawing) {
             EXPECT_LT(diff / (quick.width() * quick.height()), 2.0) << name << " frame " << frame;
         }
     }
+}
+
+// A manifest or artwork that would make the game allocate or work without bound.
+struct OversizedFile {
+    const char* name;
+    std::function<void(QJsonObject&)> manifest;
+    std::function<QByteArray()> artwork; // tiny.svg when empty
+    const char* problem;
+};
+
+void PrintTo(const OversizedFile& file, std::ostream* os) {
+    *os << file.name;
+}
+
+class CharacterFileLimits : public ::testing::TestWithParam<OversizedFile> {};
+
+TEST_P(CharacterFileLimits, RefuseTheFileNamingTheField) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.acs"));
+    QJsonObject manifest = tinyManifest();
+    if (GetParam().manifest)
+        GetParam().manifest(manifest);
+    QByteArray json = QJsonDocument(manifest).toJson();
+    if (manifest.contains(QStringLiteral("padding")))
+        json.insert(1, QByteArray(qsizetype{6} * 1024 * 1024, ' ')); // valid JSON, just large
+    writeAll(path, json);
+    writeAll(dir.filePath(QStringLiteral("tiny.svg")), GetParam().artwork ? GetParam().artwork() : tinySvg());
+    const std::string message = loadError(path);
+    EXPECT_NE(message.find(path.toStdString()), std::string::npos) << message;
+    EXPECT_NE(message.find(GetParam().problem), std::string::npos) << message;
+}
+
+QByteArray nestedGroups(int depth) {
+    return QByteArray("<g>").repeated(depth) + QByteArray("</g>").repeated(depth);
+}
+
+// Each group draws the previous one ten times: a few hundred bytes, millions of shapes.
+QByteArray useFanOut() {
+    QByteArray svg = "<defs><g id=\"l0\"><rect width=\"1\" height=\"1\"/></g>";
+    for (int level = 1; level <= 7; ++level) {
+        svg += "<g id=\"l" + QByteArray::number(level) + "\">";
+        for (int i = 0; i < 10; ++i)
+            svg += "<use xlink:href=\"#l" + QByteArray::number(level - 1) + "\"/>";
+        svg += "</g>";
+    }
+    return tinySvgWith(svg + "</defs><use xlink:href=\"#l7\"/>")
+        .replace("<svg ", "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\" ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CharacterFileLimits,
+    ::testing::Values(
+        OversizedFile{"TinyFrame",
+                      [](QJsonObject& m) {
+                          m[QStringLiteral("frameSize")] = QJsonArray{1, 1};
+                      },
+                      {},
+                      "\"frameSize\""},
+        OversizedFile{"WideFrame",
+                      [](QJsonObject& m) {
+                          m[QStringLiteral("frameSize")] = QJsonArray{1e9, 1};
+                      },
+                      {},
+                      "\"frameSize\""},
+        OversizedFile{"TallFrame",
+                      [](QJsonObject& m) {
+                          m[QStringLiteral("frameSize")] = QJsonArray{100, 1e9};
+                      },
+                      {},
+                      "\"frameSize\""},
+        OversizedFile{"FlatFrame",
+                      [](QJsonObject& m) {
+                          m[QStringLiteral("frameSize")] = QJsonArray{2000, 200};
+                      },
+                      {},
+                      "il campo \"frameSize\" deve dare una cornice da 1:4 a 4:1"},
+        OversizedFile{
+            "PartsArea",
+            [](QJsonObject& m) {
+                QJsonArray parts = m[QStringLiteral("parts")].toArray();
+                for (int i = 0; i < 8; ++i)
+                    parts.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("cloak%1").arg(i)}});
+                m[QStringLiteral("parts")] = parts;
+            },
+            [] {
+                // Each as large as may be: the frame and a quarter of it on each side.
+                QByteArray cloaks;
+                for (int i = 0; i < 8; ++i)
+                    cloaks += "<rect id=\"cloak" + QByteArray::number(i) +
+                              "\" x=\"-25\" y=\"-50\" width=\"150\" height=\"300\"/>";
+                return tinySvgWith(cloaks);
+            },
+            "le parti insieme coprono oltre 16 volte la cornice"},
+        OversizedFile{"Scale",
+                      [](QJsonObject& m) { setRestKey(m, 1, QStringLiteral("scale"), 1e6); },
+                      {},
+                      "\"animations.Rest.tracks.head[1].scale\""},
+        OversizedFile{"ScaleY",
+                      [](QJsonObject& m) { setRestKey(m, 1, QStringLiteral("scaleY"), -1e6); },
+                      {},
+                      "\"animations.Rest.tracks.head[1].scaleY\""},
+        OversizedFile{"Rotation",
+                      [](QJsonObject& m) { setRestKey(m, 1, QStringLiteral("rotate"), 1e12); },
+                      {},
+                      "\"animations.Rest.tracks.head[1].rotate\""},
+        OversizedFile{"Shift",
+                      [](QJsonObject& m) { setRestKey(m, 1, QStringLiteral("tx"), 1e9); },
+                      {},
+                      "\"animations.Rest.tracks.head[1].tx\""},
+        OversizedFile{"Opacity",
+                      [](QJsonObject& m) { setRestKey(m, 1, QStringLiteral("opacity"), 50); },
+                      {},
+                      "\"animations.Rest.tracks.head[1].opacity\""},
+        OversizedFile{"KeyTime",
+                      [](QJsonObject& m) { setRestKey(m, 2, QStringLiteral("t"), 1e9); },
+                      {},
+                      "\"animations.Rest.tracks.head[2].t\""},
+        OversizedFile{"Pivot",
+                      [](QJsonObject& m) {
+                          QJsonArray parts = m[QStringLiteral("parts")].toArray();
+                          QJsonObject arm = parts[1].toObject();
+                          arm[QStringLiteral("pivot")] = QJsonArray{1e9, 0};
+                          parts[1] = arm;
+                          m[QStringLiteral("parts")] = parts;
+                      },
+                      {},
+                      "\"parts[1].pivot\""},
+        OversizedFile{"VoiceRate",
+                      [](QJsonObject& m) {
+                          m[QStringLiteral("voice")] = QJsonObject{{QStringLiteral("rate"), 1e9}};
+                      },
+                      {},
+                      "\"voice.rate\""},
+        OversizedFile{"Mouths",
+                      [](QJsonObject& m) {
+                          QJsonArray mouths = m[QStringLiteral("mouths")].toArray();
+                          for (int i = 0; i < 1000; ++i)
+                              mouths.append(QStringLiteral("m%1").arg(i));
+                          m[QStringLiteral("mouths")] = mouths;
+                      },
+                      {},
+                      "\"mouths\""},
+        OversizedFile{"FrameCount",
+                      [](QJsonObject& m) {
+                          QJsonObject animations = m[QStringLiteral("animations")].toObject();
+                          m[QStringLiteral("fps")] = 120;
+                          for (int i = 0; i < 50; ++i)
+                              animations[QStringLiteral("Long%1").arg(i)] =
+                                  QJsonObject{{QStringLiteral("duration"), 60},
+                                              {QStringLiteral("tracks"), QJsonObject()}};
+                          m[QStringLiteral("animations")] = animations;
+                      },
+                      {},
+                      "\"animations\""},
+        OversizedFile{"ManifestSize",
+                      [](QJsonObject& m) { m[QStringLiteral("padding")] = true; },
+                      {},
+                      "il file è troppo grande"},
+        OversizedFile{
+            "ArtworkSize",
+            {},
+            [] { return tinySvgWith("<!--" + QByteArray(qsizetype{6} * 1024 * 1024, '-') + "-->"); },
+            "l'immagine \"tiny.svg\" è troppo grande"},
+        OversizedFile{"ElementCount",
+                      {},
+                      [] { return tinySvgWith(QByteArray("<g/>").repeated(200000)); },
+                      "l'immagine \"tiny.svg\" ha troppi elementi"},
+        OversizedFile{"Nesting",
+                      {},
+                      [] { return tinySvgWith(nestedGroups(5000)); },
+                      "l'immagine \"tiny.svg\" ha elementi annidati"},
+        OversizedFile{"UseFanOut", {}, useFanOut, "l'immagine \"tiny.svg\" ripete con <use>"}),
+    [](const ::testing::TestParamInfo<OversizedFile>& info) { return std::string(info.param.name); });
+
+// A character folder with an "outside" folder beside it holding a loadable character.
+class OutsideTheFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(QStringLiteral("chars")));
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(QStringLiteral("outside")));
+        writeAll(outside(QStringLiteral("secret.svg")), tinySvg());
+        writeAll(outside(QStringLiteral("secret.png")), readAll(fixtures + QStringLiteral("/tiny.svg")));
+        QJsonObject manifest = tinyManifest();
+        manifest[QStringLiteral("artwork")] = QStringLiteral("secret.svg");
+        writeAll(outside(QStringLiteral("merlin.acs")), QJsonDocument(manifest).toJson());
+    }
+    QString chars(const QString& name) const { return m_root.filePath(QStringLiteral("chars/") + name); }
+    QString outside(const QString& name) const { return m_root.filePath(QStringLiteral("outside/") + name); }
+
+    // Writes chars/merlin.acs (tiny.acs with this artwork) and returns the load error.
+    std::string loadWithArtwork(const QString& artwork) {
+        QJsonObject manifest = tinyManifest();
+        manifest[QStringLiteral("artwork")] = artwork;
+        writeAll(chars(QStringLiteral("merlin.acs")), QJsonDocument(manifest).toJson());
+        return loadError(chars(QStringLiteral("merlin.acs")));
+    }
+
+    QTemporaryDir m_root;
+};
+
+TEST_F(OutsideTheFolder, ArtworkPathsLeavingTheFolderAreRefusedBeforeReading) {
+    ASSERT_TRUE(QFile::link(outside(QStringLiteral("secret.svg")), chars(QStringLiteral("linked.svg"))));
+    for (const QString& artwork :
+         {QStringLiteral("../outside/secret.svg"), outside(QStringLiteral("secret.svg")),
+          QStringLiteral("/etc/passwd"), QStringLiteral("/proc/self/environ"), QStringLiteral("linked.svg"),
+          QStringLiteral(":/x.svg")}) {
+        const std::string message = loadWithArtwork(artwork);
+        EXPECT_NE(message.find(chars(QStringLiteral("merlin.acs")).toStdString()), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("il campo \"artwork\" indica un file fuori dalla cartella del personaggio"),
+                  std::string::npos)
+            << artwork.toStdString() << ": " << message;
+    }
+}
+
+TEST_F(OutsideTheFolder, ArtworkReferringToOtherFilesIsRefused) {
+    const QByteArray images[] = {
+        "<image x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"" +
+            outside(QStringLiteral("secret.png")).toUtf8() + "\"/>",
+        "<image x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"secret.png\"/>",
+        "<image x=\"0\" y=\"0\" width=\"10\" height=\"10\" href=\"file:///etc/passwd\"/>",
+        "<image x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"http://example.com/a.png\"/>",
+        "<use xlink:href=\"other.svg#body\"/>"};
+    // A relative reference would be looked up from the working directory.
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(outside(QString()));
+    for (const QByteArray& image : images) {
+        writeAll(chars(QStringLiteral("merlin.svg")),
+                 tinySvgWith(image).replace("<svg ", "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\" "));
+        const std::string message = loadWithArtwork(QStringLiteral("merlin.svg"));
+        EXPECT_NE(message.find(chars(QStringLiteral("merlin.acs")).toStdString()), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("l'immagine \"merlin.svg\" rimanda a un file esterno"), std::string::npos)
+            << image.toStdString() << ": " << message;
+    }
+    QDir::setCurrent(oldCwd);
+}
+
+TEST_F(OutsideTheFolder, ClassicKeyLinkedOutsideTheCharacterFolderIsRefused) {
+    ASSERT_TRUE(QFile::link(outside(QStringLiteral("merlin.acs")), chars(QStringLiteral("merlin.acs"))));
+    const CharsDir dir(m_root.filePath(QStringLiteral("chars")));
+    try {
+        resolveLoadKey(QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"));
+        FAIL() << "a character file linked from outside the folder was accepted";
+    } catch (const AgentError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(chars(QStringLiteral("merlin.acs")).toStdString()), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("fuori dalla cartella dei personaggi"), std::string::npos) << message;
+    }
+    // The same file named by its own absolute path is a character of its own folder.
+    EXPECT_EQ(loadCharacterFile(resolveLoadKey(outside(QStringLiteral("merlin.acs")))).name,
+              QStringLiteral("Tiny"));
 }
