@@ -4,6 +4,7 @@
 #include "app/startup.hpp"
 #include "game_window/picture_button.hpp"
 #include "game_window/tavola.hpp"
+#include "platform/random.hpp"
 
 #include <QTemporaryDir>
 
@@ -40,8 +41,19 @@ void whenReady(std::function<void(Tavola&)> act) {
     timer->start();
 }
 
+// The clock's draws, but never 0: a 0 raises the "inserisci numero" box, which nobody in these
+// tests answers, so one start in a thousand would wait for ever.
+class NoZeroRandom : public Random {
+public:
+    double next() override {
+        const double value = Random::next();
+        return value < 0.001 ? 0.5 : value;
+    }
+};
+
 Tavola::Dependencies silentCharacter() {
     Tavola::Dependencies dependencies;
+    dependencies.random = std::make_shared<NoZeroRandom>();
     dependencies.agentFactory = [](QObject* parent) {
         return new agent::AgentControl(parent, agent::AgentOptions{.silent = true});
     };
