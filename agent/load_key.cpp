@@ -7,10 +7,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#ifndef ZELVINO_CHARS_DEFAULT_DIR
-#define ZELVINO_CHARS_DEFAULT_DIR ""
-#endif
-
 namespace agent {
 
 namespace {
@@ -27,10 +23,10 @@ QString characterFolder() {
     QString fromEnv = qEnvironmentVariable("ZELVINO_CHARS_DIR");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    QString installed = QDir::cleanPath(executableDir() + QStringLiteral("/../share/zelvino/chars"));
-    if (QFileInfo(installed).isDir())
-        return installed;
-    return QStringLiteral(ZELVINO_CHARS_DEFAULT_DIR);
+    // Installed, then the build tree's: both beside the program, so a moved tree still finds them.
+    const QString installed = QDir::cleanPath(executableDir() + QStringLiteral("/../share/zelvino/chars"));
+    const QString built = QDir::cleanPath(executableDir() + QStringLiteral("/../resources/chars"));
+    return QFileInfo(installed).isDir() || !QFileInfo(built).isDir() ? installed : built;
 }
 
 bool isInsideFolder(const QString& path, const QString& folder) {
