@@ -7,8 +7,6 @@ namespace agent {
 AgentControl::AgentControl(QObject* parent, AgentOptions options)
     : QObject(parent), m_options(options), m_audio(new AudioOutput(options.silent, this)),
       m_characters(std::make_unique<Characters>(*this)) {
-    // The sound output opens at the first utterance: loading the sound system is then off the
-    // start-up path.
     qRegisterMetaType<agent::Request>();
 }
 

@@ -196,7 +196,9 @@ void CharacterActor::startNext() {
             return;
         }
         m_activity = Activity::WaitingForSpeech;
-        if (m_active->utterance)
+        // Until espeak-ng is initialised (a hung sound server can hold it for half a minute) the
+        // words go on silently, paced by the text.
+        if (m_active->utterance || !SpeechEngine::instance().isReady())
             beginSpeaking();
         break;
     }
@@ -264,13 +266,13 @@ std::shared_ptr<const Utterance> CharacterActor::paceByLength(const QString& tex
 
 void CharacterActor::beginSpeaking() {
     m_activity = Activity::Speaking;
-    m_utterance = m_active->utterance->ok ? m_active->utterance : paceByLength(m_active->request.text);
+    m_utterance = m_active->utterance && m_active->utterance->ok ? m_active->utterance
+                                                                 : paceByLength(m_active->request.text);
     m_nextWord = 0;
     m_mouth = 0;
     m_balloonHide.stop();
     if (m_utterance->ok)
         m_control.audio().play(m_utterance);
-    // After play(): the first utterance opens the sound output, and the words keep time with it.
     m_speechStart = now();
     emit speechAudioStarted();
     m_balloon->setText(m_active->request.text);

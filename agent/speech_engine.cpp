@@ -159,7 +159,10 @@ std::shared_ptr<const Utterance> SpeechEngine::synthesizeAndWait(const QString& 
 }
 
 void SpeechEngine::run() {
+    // espeak-ng 1.51 connects to the sound server here, in every output mode: a hung server holds
+    // this thread, never the caller's.
     initialise();
+    m_ready = true;
     for (;;) {
         Job job;
         {

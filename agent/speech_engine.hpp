@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -50,7 +51,11 @@ public:
     SpeechEngine(const SpeechEngine&) = delete;
     SpeechEngine& operator=(const SpeechEngine&) = delete;
 
+    // Starts the worker, which initialises espeak-ng; returns at once.
     void prepare();
+    // True once espeak-ng's initialisation is over (whether or not it can speak). Until then
+    // nothing waits for it: that can take as long as the sound server makes it.
+    bool isReady() const { return m_ready; }
     // Synthesises on the worker and calls `done` there; `done` must be quick and thread-safe.
     void synthesize(std::uint64_t owner, QString text, SpeechVoice voice, Done done);
     // Drops the owner's jobs that have not started.
@@ -78,6 +83,7 @@ private:
     std::deque<Job> m_jobs;
     std::thread m_thread;
     bool m_stop = false;
+    std::atomic<bool> m_ready{false};
 
     // Worker thread only.
     int m_sampleRate = 0; // 0: not tried yet, -1: espeak-ng unusable
