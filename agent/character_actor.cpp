@@ -84,24 +84,26 @@ void CharacterActor::requestPlay(const QString& name) {
 }
 
 void CharacterActor::requestSpeak(QString text) {
+    // Only the text waits in the queue; it is synthesised when its turn comes.
+    SpeechEngine::instance().prepare();
     Pending p;
     p.request = Request{Request::Kind::Speak, std::move(text), 0, 0};
-    if (!p.request.text.trimmed().isEmpty()) {
-        p.serial = m_nextSerial++;
-        // Synthesis starts now, on the worker, so the words are ready when the request's turn comes.
-        SpeechEngine::instance().synthesize(
-            m_owner, p.request.text, m_data->voice,
-            [mailbox = m_mailbox, serial = p.serial](const std::shared_ptr<const Utterance>& utterance) {
-                std::lock_guard lock(mailbox->mutex);
-                if (mailbox->target == nullptr)
-                    return;
-                CharacterActor* target = mailbox->target;
-                QMetaObject::invokeMethod(
-                    target, [target, serial, utterance] { target->onSynthesized(serial, utterance); },
-                    Qt::QueuedConnection);
-            });
-    }
     enqueue(std::move(p));
+}
+
+void CharacterActor::synthesizeActive() {
+    m_active->serial = m_nextSerial++;
+    SpeechEngine::instance().synthesize(
+        m_owner, m_active->request.text, m_data->voice,
+        [mailbox = m_mailbox, serial = m_active->serial](const std::shared_ptr<const Utterance>& utterance) {
+            std::lock_guard lock(mailbox->mutex);
+            if (mailbox->target == nullptr)
+                return;
+            CharacterActor* target = mailbox->target;
+            QMetaObject::invokeMethod(
+                target, [target, serial, utterance] { target->onSynthesized(serial, utterance); },
+                Qt::QueuedConnection);
+        });
 }
 
 void CharacterActor::setHeight(int pixels) {
@@ -191,15 +193,17 @@ void CharacterActor::startNext() {
         startAnimation(m_active->animation, false);
         break;
     case Request::Kind::Speak:
-        if (m_active->serial == 0) {
+        if (m_active->request.text.trimmed().isEmpty()) {
             finishActive();
             return;
         }
         m_activity = Activity::WaitingForSpeech;
         // Until espeak-ng is initialised (a hung sound server can hold it for half a minute) the
         // words go on silently, paced by the text.
-        if (m_active->utterance || !SpeechEngine::instance().isReady())
-            beginSpeaking();
+        if (SpeechEngine::instance().isReady())
+            synthesizeActive();
+        else
+            beginSpeaking(nullptr);
         break;
     }
     ensureTicking();
@@ -233,18 +237,8 @@ void CharacterActor::finishActive() {
 }
 
 void CharacterActor::onSynthesized(quint64 serial, std::shared_ptr<const Utterance> utterance) {
-    if (m_active && m_active->serial == serial) {
-        m_active->utterance = std::move(utterance);
-        if (m_activity == Activity::WaitingForSpeech)
-            beginSpeaking();
-        return;
-    }
-    for (Pending& p : m_queue) {
-        if (p.serial == serial) {
-            p.utterance = std::move(utterance);
-            return;
-        }
-    }
+    if (m_active && m_active->serial == serial && m_activity == Activity::WaitingForSpeech)
+        beginSpeaking(std::move(utterance));
 }
 
 std::shared_ptr<const Utterance> CharacterActor::paceByLength(const QString& text) const {
@@ -264,10 +258,9 @@ std::shared_ptr<const Utterance> CharacterActor::paceByLength(const QString& tex
     return u;
 }
 
-void CharacterActor::beginSpeaking() {
+void CharacterActor::beginSpeaking(std::shared_ptr<const Utterance> utterance) {
     m_activity = Activity::Speaking;
-    m_utterance = m_active->utterance && m_active->utterance->ok ? m_active->utterance
-                                                                 : paceByLength(m_active->request.text);
+    m_utterance = utterance && utterance->ok ? std::move(utterance) : paceByLength(m_active->request.text);
     m_nextWord = 0;
     m_mouth = 0;
     m_balloonHide.stop();

@@ -54,8 +54,7 @@ private:
         Request request;
         int animation = -1; // Play
         int speedMs = -1;   // MoveTo
-        quint64 serial = 0; // Speak
-        std::shared_ptr<const Utterance> utterance;
+        quint64 serial = 0; // Speak: its synthesis, once at the head of the queue
     };
 
     enum class Activity { None, WaitingForFrames, Showing, Gliding, Playing, WaitingForSpeech, Speaking };
@@ -69,7 +68,8 @@ private:
     void onFramesPrepared();
     void beginShowing();
     void onSynthesized(quint64 serial, std::shared_ptr<const Utterance> utterance);
-    void beginSpeaking();
+    void synthesizeActive();
+    void beginSpeaking(std::shared_ptr<const Utterance> utterance); // none: paced by the text
     void endSpeaking();
     void tick();
     void updateGlide();

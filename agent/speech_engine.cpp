@@ -99,6 +99,27 @@ Espeak espeak;
 
 } // namespace
 
+namespace {
+std::atomic<int> liveUtterances{0};
+} // namespace
+
+Utterance::Utterance() {
+    ++liveUtterances;
+}
+
+Utterance::Utterance(const Utterance& other)
+    : ok(other.ok), sampleRate(other.sampleRate), pcm(other.pcm), words(other.words), loudness(other.loudness) {
+    ++liveUtterances;
+}
+
+Utterance::~Utterance() {
+    --liveUtterances;
+}
+
+int Utterance::live() {
+    return liveUtterances;
+}
+
 void prepareSpeech() {
     SpeechEngine::instance().prepare();
 }

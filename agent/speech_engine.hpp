@@ -33,6 +33,13 @@ struct SpeechWord {
 
 // A whole synthesised utterance.
 struct Utterance {
+    Utterance();
+    Utterance(const Utterance& other);
+    Utterance& operator=(const Utterance&) = default;
+    ~Utterance();
+    // Utterances alive in the process; one held after it was spoken is a leak of its samples.
+    static int live();
+
     bool ok = false; // false: espeak-ng could not speak; the rest is empty
     int sampleRate = 22050;
     std::vector<std::int16_t> pcm; // mono, signed 16-bit

@@ -4,6 +4,7 @@
 #include "balloon_window.hpp"
 #include "character.hpp"
 #include "character_window.hpp"
+#include "speech_engine.hpp"
 
 #include <QApplication>
 #include <QSet>
@@ -259,6 +260,26 @@ TEST_F(AgentControlTest, DestroyingTheControlWithRequestsQueuedIsClean) {
     EXPECT_THROW(merlin->show(), AgentError);
     EXPECT_EQ(findTopLevel<CharacterWindow>(), nullptr);
     EXPECT_EQ(findTopLevel<BalloonWindow>(), nullptr);
+}
+
+TEST_F(AgentControlTest, QueuedSpeechHoldsOnlyItsText) {
+    control = std::make_unique<AgentControl>(nullptr, AgentOptions{.silent = true, .timeScale = 100});
+    control->characters().load(QStringLiteral("Merlin"), merlinKey);
+    auto merlin = control->characters().item(QStringLiteral("Merlin"));
+    QSignalSpy finished(control.get(), &AgentControl::requestFinished);
+    const int before = Utterance::live();
+    // Exercises asked for faster than they are spoken.
+    constexpr int exercises = 50;
+    for (int i = 0; i < exercises; ++i) {
+        merlin->play(QStringLiteral("Greet"));
+        merlin->speak(QStringLiteral("novecentonovantanove e trentatré"));
+    }
+    QTest::qWait(300);
+    ASSERT_LT(finished.size(), 2 * exercises - 4);
+    // The one being spoken, and at most the next on its way from the worker.
+    EXPECT_LE(Utterance::live() - before, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2 * exercises; }, 60000)) << finished.size();
+    EXPECT_EQ(Utterance::live(), before);
 }
 
 TEST(AgentSound, PlaysThroughARealSoundServer) {
