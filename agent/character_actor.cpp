@@ -21,6 +21,7 @@ constexpr int tickMs = 15;
 constexpr int defaultGlideMs = 1000;
 constexpr double balloonLingerMs = 1500;
 constexpr double quietLevel = 0.12; // loudness below which the mouth stays closed
+constexpr int restAnimationEveryMs = 5000; // at rest the rest animation (a blink) plays this often
 
 } // namespace
 
@@ -34,12 +35,19 @@ CharacterActor::CharacterActor(AgentControl& control, QString id, std::shared_pt
     m_ticker.setTimerType(Qt::PreciseTimer);
     m_ticker.setInterval(tickMs);
     connect(&m_ticker, &QTimer::timeout, this, &CharacterActor::tick);
+    m_restAgain.setInterval(int(restAnimationEveryMs / m_timeScale));
+    connect(&m_restAgain, &QTimer::timeout, this, [this] {
+        if (m_activity == Activity::None && !m_active && m_animation == m_data->rest) {
+            startAnimation(m_data->rest, false);
+            ensureTicking();
+        }
+    });
     m_balloonHide.setSingleShot(true);
     connect(&m_balloonHide, &QTimer::timeout, m_balloon.get(), &QWidget::hide);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    startAnimation(m_data->rest, true);
+    rest();
     m_window->setLayout(m_renderer.frameOrigin(), m_renderer.frameSize(), m_renderer.canvasSize());
     m_window->moveCharacter(avail.topLeft() + QPoint(120, 120));
 }
@@ -51,6 +59,7 @@ CharacterActor::~CharacterActor() {
     }
     SpeechEngine::instance().cancel(m_owner);
     m_ticker.stop();
+    m_restAgain.stop();
     m_balloonHide.stop();
 }
 
@@ -212,7 +221,10 @@ void CharacterActor::startNext() {
 
 void CharacterActor::beginShowing() {
     const int show = m_data->findAnimation(QStringLiteral("Show"));
-    startAnimation(show >= 0 ? show : m_data->rest, show < 0);
+    if (show >= 0)
+        startAnimation(show, false);
+    else
+        rest();
     updateFrame(true);
     m_window->show();
     ensureTicking();
@@ -230,8 +242,8 @@ void CharacterActor::finishActive() {
     const Request done = m_active->request;
     m_active.reset();
     m_activity = Activity::None;
-    if (m_animation != m_data->rest || !m_loop)
-        startAnimation(m_data->rest, true);
+    if (m_animation != m_data->rest)
+        rest();
     emit requestFinished(done);
     scheduleNext();
 }
@@ -326,6 +338,20 @@ void CharacterActor::updateGlide() {
         finishActive();
 }
 
+void CharacterActor::rest() {
+    // The rest pose stands still, drawing nothing; its animation (a blink) plays now and then.
+    startAnimation(m_data->rest, false);
+    m_animationStart -= m_data->animations[m_data->rest].duration * 1000;
+    m_restAgain.start();
+}
+
+bool CharacterActor::isStill() const {
+    return m_activity == Activity::None && !m_active && m_queue.empty() &&
+           (!m_window->isVisible() ||
+            (m_animation == m_data->rest &&
+             now() - m_animationStart >= m_data->animations[m_animation].duration * 1000));
+}
+
 void CharacterActor::startAnimation(int animation, bool loop) {
     m_animation = animation;
     m_loop = loop;
@@ -333,6 +359,10 @@ void CharacterActor::startAnimation(int animation, bool loop) {
 }
 
 void CharacterActor::ensureTicking() {
+    // A glide moves the window every few milliseconds; anything else changes once a frame.
+    const int interval = m_activity == Activity::Gliding ? tickMs : std::max(tickMs, 1000 / m_data->fps);
+    if (m_ticker.interval() != interval)
+        m_ticker.setInterval(interval);
     if (!m_ticker.isActive())
         m_ticker.start();
 }
@@ -353,13 +383,15 @@ void CharacterActor::tick() {
         if (seconds >= m_data->animations[m_animation].duration) {
             if (m_activity == Activity::Showing || m_activity == Activity::Playing)
                 finishActive();
-            else
-                startAnimation(m_data->rest, true);
+            else if (m_animation != m_data->rest)
+                rest();
         }
     }
     updateFrame(false);
-    if (m_activity == Activity::None && !m_window->isVisible() && !m_active && m_queue.empty())
+    if (isStill())
         m_ticker.stop();
+    else
+        ensureTicking();
 }
 
 void CharacterActor::updateFrame(bool force) {
@@ -375,8 +407,7 @@ void CharacterActor::updateFrame(bool force) {
     if (!force && key == m_shownKey)
         return;
     m_shownKey = key;
-    const CharacterRenderer::Frame& f = m_renderer.frame(m_animation, frame, mouth);
-    m_window->setFrame(f.pixmap, f.mask);
+    m_window->setFrame(m_renderer.render(m_animation, frame, mouth));
 }
 
 } // namespace agent

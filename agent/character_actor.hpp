@@ -76,6 +76,8 @@ private:
     void updateSpeech();
     void updateFrame(bool force);
     void startAnimation(int animation, bool loop);
+    void rest();
+    bool isStill() const; // nothing to draw until something happens
     void ensureTicking();
     double now() const; // milliseconds of character time
     std::shared_ptr<const Utterance> paceByLength(const QString& text) const;
@@ -98,6 +100,7 @@ private:
     QElapsedTimer m_clock;
     QTimer m_ticker;
     QTimer m_balloonHide;
+    QTimer m_restAgain;
     double m_timeScale = 1;
 
     int m_animation = -1;

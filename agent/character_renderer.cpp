@@ -11,9 +11,6 @@ namespace agent {
 
 namespace {
 
-// A dozen or so frames at the game's size. Looping animations run longer than that, so a larger
-// cache would only hold memory: a frame is put together again in well under a millisecond.
-constexpr qint64 cacheBudgetBytes = qint64{2} * 1024 * 1024;
 // Parts are kept at twice the window's resolution, so turned and shifted parts stay sharp.
 constexpr int spriteOversample = 2;
 
@@ -85,9 +82,8 @@ void CharacterRenderer::setHeight(int pixels) {
                          m_origin.y() + int(std::ceil(m_extent.bottom() * scale)));
     if (m_drawing.valid())
         m_drawing.get(); // drawn for the old height
-    m_cache.clear();
-    m_cacheIndex.clear();
     m_sprites.clear();
+    m_last = QImage();
 }
 
 int CharacterRenderer::frameCount(int animation) const {
@@ -200,9 +196,30 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
     const QTransform toPixels =
         QTransform::fromScale(s, s) * QTransform::fromTranslate(m_origin.x(), m_origin.y());
     const QTransform fromPixels = QTransform::fromScale(1 / s, 1 / s);
-    QImage image(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+
+    // Only where a part moved, appeared or went is drawn again over the last frame: a blink
+    // touches the eyes alone.
+    QImage image = m_last;
+    QRect area(QPoint(0, 0), m_canvasSize);
+    if (image.size() == m_canvasSize && m_lastPosed.world.size() == d.parts.size()) {
+        QRectF moved;
+        for (std::size_t i = 0; i < d.parts.size(); ++i) {
+            if (posed.world[i] == m_lastPosed.world[i] && posed.opacity[i] == m_lastPosed.opacity[i])
+                continue;
+            moved |= (m_lastPosed.world[i] * toPixels).mapRect(d.parts[i].bounds);
+            moved |= (posed.world[i] * toPixels).mapRect(d.parts[i].bounds);
+        }
+        area = moved.toAlignedRect().adjusted(-3, -3, 3, 3) & area;
+        if (area.isEmpty())
+            return image;
+    } else {
+        image = QImage(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
+    }
     QPainter painter(&image);
+    painter.setClipRect(area);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
         const Sprite& sprite = m_sprites[i];
@@ -216,6 +233,8 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
         painter.drawImage(0, 0, sprite.image);
     }
     painter.end();
+    m_last = image;
+    m_lastPosed = posed;
     return image;
 }
 
@@ -240,26 +259,6 @@ QImage CharacterRenderer::renderFromSvg(int animation, int frameIndex, int mouth
     }
     painter.end();
     return image;
-}
-
-const CharacterRenderer::Frame& CharacterRenderer::frame(int animation, int frameIndex, int mouth) {
-    const quint64 key = (quint64(animation) << 40) | (quint64(frameIndex) << 8) | quint64(mouth + 1);
-    if (const auto found = m_cacheIndex.find(key); found != m_cacheIndex.end()) {
-        m_cache.splice(m_cache.begin(), m_cache, found->second);
-        return m_cache.front().second;
-    }
-    const qint64 frameBytes = qint64(m_canvasSize.width()) * m_canvasSize.height() * 4;
-    while (!m_cache.empty() && qint64(m_cache.size() + 1) * frameBytes > cacheBudgetBytes) {
-        m_cacheIndex.erase(m_cache.back().first);
-        m_cache.pop_back();
-    }
-    const QImage image = render(animation, frameIndex, mouth);
-    Frame f;
-    f.mask = QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither | Qt::MonoOnly));
-    f.pixmap = QPixmap::fromImage(image);
-    m_cache.emplace_front(key, std::move(f));
-    m_cacheIndex.emplace(key, m_cache.begin());
-    return m_cache.front().second;
 }
 
 } // namespace agent

@@ -203,16 +203,14 @@ int main(int argc, char* argv[]) {
         renderer.render(data->rest, 0, 0); // draws every part from the SVG once
         std::printf("  parts drawn from the SVG once per height: %.2f ms\n", msSince(partsClock));
         std::vector<double> fresh;
-        std::vector<double> cached;
         for (std::size_t a = 0; a < data->animations.size(); ++a) {
             for (int f = 0; f < renderer.frameCount(int(a)); ++f) {
                 QElapsedTimer t;
                 t.start();
-                renderer.frame(int(a), f, int(f % std::max<qsizetype>(1, data->mouths.size())));
+                const QImage image =
+                    renderer.render(int(a), f, int(f % std::max<qsizetype>(1, data->mouths.size())));
+                const QImage shape = image.createAlphaMask(Qt::ThresholdAlphaDither | Qt::MonoOnly);
                 fresh.push_back(msSince(t));
-                t.restart();
-                renderer.frame(int(a), f, int(f % std::max<qsizetype>(1, data->mouths.size())));
-                cached.push_back(msSince(t));
             }
         }
         std::vector<double> drawOnly;
@@ -228,8 +226,7 @@ int main(int argc, char* argv[]) {
         std::printf("frames rendered: %zu at %dx%d (canvas %dx%d)\n", fresh.size(),
                     renderer.frameSize().width(), renderer.frameSize().height(),
                     renderer.canvasSize().width(), renderer.canvasSize().height());
-        print("frame render + mask, first time", statsOf(fresh), "< 4 ms");
-        print("frame from cache", statsOf(cached), "< 4 ms");
+        print("frame render + shape", statsOf(fresh), "< 4 ms");
     }
     return 0;
 }

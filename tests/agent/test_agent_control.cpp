@@ -282,6 +282,28 @@ TEST_F(AgentControlTest, QueuedSpeechHoldsOnlyItsText) {
     EXPECT_EQ(Utterance::live(), before);
 }
 
+TEST_F(AgentControlTest, AtRestNothingIsDrawnBetweenBlinks) {
+    control = std::make_unique<AgentControl>(nullptr, AgentOptions{.silent = true, .timeScale = 1});
+    control->characters().load(QStringLiteral("Merlin"), merlinKey);
+    auto merlin = control->characters().item(QStringLiteral("Merlin"));
+    QSignalSpy finished(control.get(), &AgentControl::requestFinished);
+    merlin->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+    auto window = findTopLevel<CharacterWindow>();
+    ASSERT_NE(window, nullptr);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QTest::qWait(300); // the rest pose goes up
+    window->installEventFilter(&counter);
+    QTest::qWait(2000); // well before the first blink
+    EXPECT_EQ(counter.paints, 0);
+}
+
 TEST(AgentSound, PlaysThroughARealSoundServer) {
     if (qEnvironmentVariable("ZELVINO_TEST_PULSE") != QLatin1String("1"))
         GTEST_SKIP() << "no sound server for this run (scripts/test starts one)";
@@ -298,4 +320,6 @@ TEST(AgentSound, PlaysThroughARealSoundServer) {
     // start of the words is sure to have gone over.
     EXPECT_GT(control.audio().totalWritten(), 0);
     EXPECT_EQ(err.find("without sound"), std::string::npos) << err;
+    // Nothing stays open between utterances.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !control.audio().isOpen(); }, 3000));
 }
