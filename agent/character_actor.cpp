@@ -1,6 +1,5 @@
 #include "character_actor.hpp"
 
-#include "agent_control.hpp"
 #include "agent_error.hpp"
 #include "audio_output.hpp"
 #include "balloon_window.hpp"
@@ -25,11 +24,12 @@ constexpr int restAnimationEveryMs = 5000; // at rest the rest animation (a blin
 
 } // namespace
 
-CharacterActor::CharacterActor(AgentControl& control, QString id, std::shared_ptr<const CharacterData> data)
-    : m_control(control), m_id(std::move(id)), m_data(std::move(data)), m_renderer(m_data),
+CharacterActor::CharacterActor(QString id, std::shared_ptr<const CharacterData> data, AudioOutput& audio,
+                               double timeScale)
+    : m_audio(audio), m_id(std::move(id)), m_data(std::move(data)), m_renderer(m_data),
       m_window(std::make_unique<CharacterWindow>(m_data->name)), m_balloon(std::make_unique<BalloonWindow>()),
       m_mailbox(std::make_shared<Mailbox>()), m_owner(SpeechEngine::newOwner()),
-      m_timeScale(control.options().timeScale > 0 ? control.options().timeScale : 1.0) {
+      m_timeScale(timeScale > 0 ? timeScale : 1.0) {
     m_mailbox->target = this;
     m_clock.start();
     m_ticker.setTimerType(Qt::PreciseTimer);
@@ -94,7 +94,6 @@ void CharacterActor::requestPlay(const QString& name) {
 
 void CharacterActor::requestSpeak(QString text) {
     // Only the text waits in the queue; it is synthesised when its turn comes.
-    SpeechEngine::instance().prepare();
     Pending p;
     p.request = Request{Request::Kind::Speak, std::move(text), 0, 0};
     enqueue(std::move(p));
@@ -146,7 +145,7 @@ void CharacterActor::onFramesPrepared() {
 }
 
 void CharacterActor::enqueue(Pending pending) {
-    m_control.noteRequest(m_id, pending.request);
+    emit requestMade(pending.request);
     m_queue.push_back(std::move(pending));
     scheduleNext();
 }
@@ -209,10 +208,12 @@ void CharacterActor::startNext() {
         m_activity = Activity::WaitingForSpeech;
         // Until espeak-ng is initialised (a hung sound server can hold it for half a minute) the
         // words go on silently, paced by the text.
-        if (SpeechEngine::instance().isReady())
+        if (SpeechEngine::instance().isReady()) {
             synthesizeActive();
-        else
+        } else {
+            SpeechEngine::instance().prepare();
             beginSpeaking(nullptr);
+        }
         break;
     }
     ensureTicking();
@@ -227,6 +228,8 @@ void CharacterActor::beginShowing() {
         rest();
     updateFrame(true);
     m_window->show();
+    // espeak-ng starts once there is a window on screen, well before the first words.
+    SpeechEngine::instance().prepare();
     ensureTicking();
     if (show < 0) {
         finishActive();
@@ -277,7 +280,7 @@ void CharacterActor::beginSpeaking(std::shared_ptr<const Utterance> utterance) {
     m_mouth = 0;
     m_balloonHide.stop();
     if (m_utterance->ok)
-        m_control.audio().play(m_utterance);
+        m_audio.play(m_utterance);
     m_speechStart = now();
     emit speechAudioStarted();
     m_balloon->setText(m_active->request.text);

@@ -15,7 +15,7 @@
 
 namespace agent {
 
-class AgentControl;
+class AudioOutput;
 class BalloonWindow;
 class CharacterWindow;
 
@@ -24,7 +24,8 @@ class CharacterWindow;
 class CharacterActor : public QObject {
     Q_OBJECT
 public:
-    CharacterActor(AgentControl& control, QString id, std::shared_ptr<const CharacterData> data);
+    // Speaks through `audio`; `timeScale` speeds its clock up (tests).
+    CharacterActor(QString id, std::shared_ptr<const CharacterData> data, AudioOutput& audio, double timeScale);
     ~CharacterActor() override;
 
     const QString& id() const { return m_id; }
@@ -39,6 +40,7 @@ public:
     CharacterRenderer& renderer() { return m_renderer; }
 
 signals:
+    void requestMade(const agent::Request& request); // at the call, before it is queued
     void requestStarted(const agent::Request& request);
     void requestFinished(const agent::Request& request);
     void speechAudioStarted();
@@ -82,7 +84,7 @@ private:
     double now() const; // milliseconds of character time
     std::shared_ptr<const Utterance> paceByLength(const QString& text) const;
 
-    AgentControl& m_control;
+    AudioOutput& m_audio;
     QString m_id;
     std::shared_ptr<const CharacterData> m_data;
     CharacterRenderer m_renderer;

@@ -1,6 +1,5 @@
 #include "app/startup.hpp"
 
-#include "agent/speech_engine.hpp"
 #include "app/app_style.hpp"
 #include "platform/fatal_error.hpp"
 
@@ -20,7 +19,6 @@ namespace startup {
 void beforeApplication() {
     static std::once_flag started;
     std::call_once(started, [] {
-        agent::prepareSpeech();
         // Reading fontconfig's configuration and caches takes about 10 ms; the toolkit asks for
         // it at the first text, long after this thread is done. Initialising twice is safe: the
         // later call finds the configuration in place.
@@ -29,8 +27,6 @@ void beforeApplication() {
 }
 
 void prepareApplication(QApplication& application) {
-    agent::prepareSpeech();
-
     QApplication::setApplicationName(QStringLiteral("Zelvino"));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     auto* translator = new QTranslator(&application);

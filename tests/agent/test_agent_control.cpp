@@ -307,6 +307,8 @@ TEST_F(AgentControlTest, AtRestNothingIsDrawnBetweenBlinks) {
 TEST(AgentSound, PlaysThroughARealSoundServer) {
     if (qEnvironmentVariable("ZELVINO_TEST_PULSE") != QLatin1String("1"))
         GTEST_SKIP() << "no sound server for this run (scripts/test starts one)";
+    SpeechEngine::instance().prepare();
+    ASSERT_TRUE(QTest::qWaitFor([] { return SpeechEngine::instance().isReady(); }, 10000));
     AgentControl control(nullptr, AgentOptions{.silent = false, .timeScale = 1});
     control.characters().load(QStringLiteral("Merlin"), merlinKey);
     auto merlin = control.characters().item(QStringLiteral("Merlin"));

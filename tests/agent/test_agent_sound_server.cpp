@@ -132,7 +132,7 @@ TEST(AgentSoundServer, SoundComesBackWithTheServer) {
     control.characters().load(QStringLiteral("Tiny"), QStringLiteral(AGENT_FIXTURES "/tiny.acs"));
     auto tiny = control.characters().item(QStringLiteral("Tiny"));
     QSignalSpy finished(&control, &AgentControl::requestFinished);
-    AudioOutput& audio = control.audio();
+    const AudioOutput& audio = control.audio();
     const auto speak = [&](const char* words) {
         const qsizetype before = finished.size();
         tiny->speak(QString::fromUtf8(words));
