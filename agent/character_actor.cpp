@@ -334,7 +334,7 @@ void CharacterActor::updateSpeech() {
 
 void CharacterActor::updateGlide() {
     const double u = std::clamp((now() - m_glideStart) / m_glideDuration, 0.0, 1.0);
-    const double eased = u * u * (3 - 2 * u);
+    const double eased = easeInOut(u);
     const QPointF p = QPointF(m_glideFrom) + (QPointF(m_glideTo) - QPointF(m_glideFrom)) * eased;
     m_window->moveCharacter(u >= 1 ? m_glideTo : p.toPoint());
     if (u >= 1)

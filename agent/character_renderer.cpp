@@ -14,10 +14,6 @@ namespace {
 // Parts are kept at twice the window's resolution, so turned and shifted parts stay sharp.
 constexpr int spriteOversample = 2;
 
-double easeInOut(double u) {
-    return u * u * (3 - 2 * u);
-}
-
 PartPose poseOf(const Track& track, double t) {
     const auto& keys = track.keys;
     if (t <= keys.front().t)

@@ -15,6 +15,11 @@
 
 namespace agent {
 
+// Slow at both ends: keyframe segments marked so, and glides.
+inline double easeInOut(double u) {
+    return u * u * (3 - 2 * u);
+}
+
 // Poses a character's parts for a moment of an animation and draws them at the window's pixel
 // size, from pictures of the parts drawn once per height; a frame is put together in well under
 // a millisecond.

@@ -7,12 +7,16 @@
 
 namespace agent {
 
-CharacterWindow::CharacterWindow(const QString& title)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
+void makeOverlayWindow(QWidget& window) {
+    window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.setAttribute(Qt::WA_NoSystemBackground);
+    window.setFocusPolicy(Qt::NoFocus);
+}
+
+CharacterWindow::CharacterWindow(const QString& title) {
+    makeOverlayWindow(*this);
     setWindowTitle(title);
 }
 

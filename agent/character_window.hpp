@@ -5,6 +5,10 @@
 
 namespace agent {
 
+// Makes a top-level widget one of the component's own windows (the character's and its balloon):
+// frameless, above other windows, and never taking the focus. Call before it is first shown.
+void makeOverlayWindow(QWidget& window);
+
 // The character's own top-level window: frameless, above other windows, shaped by a mask cut
 // from the rendered frame (so it needs no compositor), and never takes the focus.
 class CharacterWindow : public QWidget {
