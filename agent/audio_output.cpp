@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Words already this far along on screen are not worth starting to hear.
-constexpr auto staleAfter = 300ms;
+constexpr auto staleAfter = 500ms;
 // What the server holds ahead of what is heard, and what one write hands it.
 constexpr int bufferedMs = 100;
 constexpr int chunkMs = 20;
@@ -33,8 +33,9 @@ void warn(const char* why) {
 
 struct Command {
     std::shared_ptr<AudioOutput::Status> status;
-    std::shared_ptr<const Utterance> utterance; // none: stop
+    std::shared_ptr<const Utterance> utterance; // none: stop, or warm up
     Clock::time_point asked;
+    bool warmUp = false;
 };
 
 // The one thread that talks to the sound server. Its state outlives the process's last owner, so
@@ -161,6 +162,12 @@ private:
     static void play(Stream& stream, const Command& command, Shared& shared) {
         AudioOutput::Status& status = *command.status;
         const Utterance* u = command.utterance.get();
+        if (command.warmUp) {
+            // The first connection of a process is slow; paid here, not at the first words.
+            if (stream.handle == nullptr && stream.open(22050, command.status))
+                stream.close();
+            return;
+        }
         if (u == nullptr) {
             // Its owner is gone: what it still had to say goes with it.
             if (stream.handle != nullptr && stream.status == command.status) {
@@ -219,6 +226,13 @@ AudioOutput::AudioOutput(bool silent, QObject* parent) : QObject(parent), m_sile
 AudioOutput::~AudioOutput() {
     if (m_used)
         AudioThread::instance().post(Command{m_status, nullptr, Clock::now()});
+}
+
+void AudioOutput::prepare() {
+    if (m_silent || m_used)
+        return;
+    m_used = true;
+    AudioThread::instance().post(Command{m_status, nullptr, Clock::now(), true});
 }
 
 void AudioOutput::play(std::shared_ptr<const Utterance> utterance) {

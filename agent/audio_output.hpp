@@ -21,6 +21,8 @@ public:
     explicit AudioOutput(bool silent, QObject* parent = nullptr);
     ~AudioOutput() override; // drops what is left to play; never waits for the sound server
 
+    // Connects to the sound server once in the background, so the first utterance starts promptly.
+    void prepare();
     // Plays an utterance's samples, in place of whatever is left of the previous one.
     void play(std::shared_ptr<const Utterance> utterance);
     // True when made silent, or when the last utterance found no working output.

@@ -230,6 +230,7 @@ void CharacterActor::beginShowing() {
     m_window->show();
     // espeak-ng starts once there is a window on screen, well before the first words.
     SpeechEngine::instance().prepare();
+    m_audio.prepare();
     ensureTicking();
     if (show < 0) {
         finishActive();
