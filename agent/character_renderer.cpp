@@ -211,22 +211,38 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
     } else {
         image = QImage(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
     }
-    QPainter painter(&image);
-    painter.setClipRect(area);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(area, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    std::vector<QTransform> placed(d.parts.size());
+    std::vector<QRect> reach(d.parts.size());
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
         const Sprite& sprite = m_sprites[i];
         if (posed.opacity[i] <= 0.001 || sprite.image.isNull())
             continue;
-        painter.setOpacity(posed.opacity[i]);
         const QTransform spriteToFrame =
             QTransform::fromScale(1.0 / spriteOversample, 1.0 / spriteOversample) *
             QTransform::fromTranslate(sprite.topLeft.x(), sprite.topLeft.y()) * fromPixels;
-        painter.setWorldTransform(spriteToFrame * posed.world[i] * toPixels);
-        painter.drawImage(0, 0, sprite.image);
+        placed[i] = spriteToFrame * posed.world[i] * toPixels;
+        reach[i] = placed[i].mapRect(QRectF(sprite.image.rect())).toAlignedRect();
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // In bands a few dozen rows high: QPainter hands taller areas to a thread pool, whose
+    // hand-offs cost more than the drawing at this size.
+    constexpr int bandRows = 48;
+    for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+        const QRect band = QRect(area.left(), top, area.width(), bandRows) & area;
+        painter.resetTransform();
+        painter.setClipRect(band);
+        painter.setOpacity(1);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(band, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (std::size_t i = 0; i < d.parts.size(); ++i) {
+            if (!reach[i].intersects(band))
+                continue;
+            painter.setOpacity(posed.opacity[i]);
+            painter.setWorldTransform(placed[i]);
+            painter.drawImage(0, 0, m_sprites[i].image);
+        }
     }
     painter.end();
     m_last = image;

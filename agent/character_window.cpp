@@ -44,7 +44,8 @@ QRect changedArea(const QImage& before, const QImage& after) {
     int bottom = after.height() - 1;
     while (std::memcmp(before.constScanLine(bottom), after.constScanLine(bottom), rowBytes) == 0)
         --bottom;
-    int left = after.width();
+    const int width = after.width();
+    int left = width;
     int right = -1;
     for (int y = top; y <= bottom; ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
@@ -55,7 +56,7 @@ QRect changedArea(const QImage& before, const QImage& after) {
                 break;
             }
         }
-        for (int x = after.width() - 1; x > right; --x) {
+        for (int x = width - 1; x > right; --x) {
             if (a[x] != b[x]) {
                 right = x;
                 break;
@@ -69,11 +70,14 @@ QRect changedArea(const QImage& before, const QImage& after) {
 // hand images this size to a thread pool.
 QImage shapeOf(const QImage& frame) {
     QImage shape(frame.size(), QImage::Format_MonoLSB);
+    // Set bits are the shape: a bitmap's colour 1 is black.
+    shape.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     shape.fill(0);
+    const int width = frame.width();
     for (int y = 0; y < frame.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
         uchar* out = shape.scanLine(y);
-        for (int x = 0; x < frame.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (qAlpha(in[x]) >= 128)
                 out[x >> 3] |= uchar(1 << (x & 7));
     }
