@@ -1,14 +1,14 @@
 #include "agent_control.hpp"
 
 #include "audio_output.hpp"
+#include "character_actor.hpp"
 
 namespace agent {
 
 AgentControl::AgentControl(QObject* parent, AgentOptions options)
     : QObject(parent), m_options(options), m_audio(new AudioOutput(options.silent, this)),
-      m_characters(std::make_unique<Characters>(*this)) {
-    // The sound output opens at the first utterance: loading the sound system is then off the
-    // start-up path.
+      m_characters(std::make_unique<Characters>(
+          [this](const QString& id, std::shared_ptr<const CharacterData> data) { return makeActor(id, std::move(data)); })) {
     qRegisterMetaType<agent::Request>();
 }
 
@@ -20,17 +20,20 @@ Characters& AgentControl::characters() {
     return *m_characters;
 }
 
-AudioOutput& AgentControl::audio() {
-    return *m_audio;
-}
-
 void AgentControl::setRequestObserver(std::function<void(const QString&, const Request&)> observer) {
     m_observer = std::move(observer);
 }
 
-void AgentControl::noteRequest(const QString& characterId, const Request& request) {
-    if (m_observer)
-        m_observer(characterId, request);
+CharacterActor* AgentControl::makeActor(const QString& id, std::shared_ptr<const CharacterData> data) {
+    auto* actor = new CharacterActor(id, std::move(data), *m_audio, m_options.timeScale);
+    connect(actor, &CharacterActor::requestMade, this, [this, id](const Request& r) {
+        if (m_observer)
+            m_observer(id, r);
+    });
+    connect(actor, &CharacterActor::requestStarted, this, [this, id](const Request& r) { emit requestStarted(id, r); });
+    connect(actor, &CharacterActor::requestFinished, this, [this, id](const Request& r) { emit requestFinished(id, r); });
+    connect(actor, &CharacterActor::speechAudioStarted, this, [this, id] { emit speechAudioStarted(id); });
+    return actor;
 }
 
 } // namespace agent

@@ -25,9 +25,8 @@ public:
     // Called on the UI thread for every request made, in the order made, at the moment of the call.
     void setRequestObserver(std::function<void(const QString& characterId, const Request&)> observer);
 
-    const AgentOptions& options() const { return m_options; }
-    AudioOutput& audio();
-    void noteRequest(const QString& characterId, const Request& request);
+    // The sound output its characters speak through.
+    const AudioOutput& audio() const { return *m_audio; }
 
 signals:
     void requestStarted(const QString& characterId, const agent::Request& request);
@@ -36,6 +35,8 @@ signals:
     void speechAudioStarted(const QString& characterId);
 
 private:
+    CharacterActor* makeActor(const QString& id, std::shared_ptr<const CharacterData> data);
+
     AgentOptions m_options;
     AudioOutput* m_audio = nullptr;
     std::function<void(const QString&, const Request&)> m_observer;

@@ -3,43 +3,46 @@
 #include "speech_engine.hpp"
 
 #include <QObject>
-#include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 namespace agent {
 
-class AudioSink;
-
-// The control's one long-lived sound output, fed in push mode on a short tick. It opens at the
-// first utterance, loading the sound module then. When there is no output, or it fails at any
-// time, it turns silent for good after one warning line; speech keeps its own clock running as
-// if it played. Nothing here paces speech.
+// A control's sound output. Everything that can reach the sound server (connecting, writing,
+// closing) happens on one audio thread shared by the process, so the caller's thread never waits
+// on it, even when the server hangs. Each utterance opens a stream that closes once it is heard,
+// so nothing runs between utterances and a server that went away and came back is found again at
+// the next utterance. An utterance that cannot be heard within a few tenths of a second after it
+// was asked for stays silent. Speech keeps its own clock: nothing here paces it.
 class AudioOutput : public QObject {
     Q_OBJECT
 public:
-    AudioOutput(bool silent, QObject* parent = nullptr);
-    ~AudioOutput() override;
+    explicit AudioOutput(bool silent, QObject* parent = nullptr);
+    ~AudioOutput() override; // drops what is left to play; never waits for the sound server
 
-    // Opens the output for mono 16-bit samples at `sampleRate`; nothing when already open or silent.
-    void open(int sampleRate);
-    bool isSilent() const { return m_silent; }
-    // Starts feeding an utterance's samples, in place of whatever is left of the previous one.
+    // Connects to the sound server once in the background, so the first utterance starts promptly.
+    void prepare();
+    // Plays an utterance's samples, in place of whatever is left of the previous one.
     void play(std::shared_ptr<const Utterance> utterance);
-    qint64 totalWritten() const { return m_totalWritten; }
+    // True when made silent, or when the last utterance found no working output.
+    bool isSilent() const;
+    // Bytes handed to the sound server so far.
+    qint64 totalWritten() const;
+    // Whether a stream is open now (one is open only while an utterance is heard).
+    bool isOpen() const;
+
+    // What the audio thread reports back.
+    struct Status {
+        std::atomic<bool> failed{false};
+        std::atomic<bool> open{false};
+        std::atomic<qint64> written{0};
+    };
 
 private:
-    void feed();
-    void checkState();
-    void fallBackToSilence(const char* why);
-
     bool m_silent = false;
-    int m_sampleRate = 0;
-    qint64 m_totalWritten = 0;
-    std::unique_ptr<AudioSink> m_sink;
-    QTimer m_feeder;
-    std::shared_ptr<const Utterance> m_playing;
-    qint64 m_offset = 0; // bytes of m_playing handed over
+    bool m_used = false;
+    std::shared_ptr<Status> m_status = std::make_shared<Status>();
 };
 
 } // namespace agent

@@ -1,6 +1,7 @@
 #include "balloon_window.hpp"
 
 #include "character_data.hpp"
+#include "character_window.hpp"
 
 #include <QApplication>
 #include <QBitmap>
@@ -83,12 +84,8 @@ QPointF tailBase(const QRectF& body, const QPointF& tip) {
 
 } // namespace
 
-BalloonWindow::BalloonWindow()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
+BalloonWindow::BalloonWindow() {
+    makeOverlayWindow(*this);
     QFont f = font();
     f.setPointSizeF(13);
     setFont(f);

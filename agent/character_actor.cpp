@@ -1,6 +1,5 @@
 #include "character_actor.hpp"
 
-#include "agent_control.hpp"
 #include "agent_error.hpp"
 #include "audio_output.hpp"
 #include "balloon_window.hpp"
@@ -21,25 +20,34 @@ constexpr int tickMs = 15;
 constexpr int defaultGlideMs = 1000;
 constexpr double balloonLingerMs = 1500;
 constexpr double quietLevel = 0.12; // loudness below which the mouth stays closed
+constexpr int restAnimationEveryMs = 5000; // at rest the rest animation (a blink) plays this often
 
 } // namespace
 
-CharacterActor::CharacterActor(AgentControl& control, QString id, std::shared_ptr<const CharacterData> data)
-    : m_control(control), m_id(std::move(id)), m_data(std::move(data)), m_renderer(m_data),
+CharacterActor::CharacterActor(QString id, std::shared_ptr<const CharacterData> data, AudioOutput& audio,
+                               double timeScale)
+    : m_audio(audio), m_id(std::move(id)), m_data(std::move(data)), m_renderer(m_data),
       m_window(std::make_unique<CharacterWindow>(m_data->name)), m_balloon(std::make_unique<BalloonWindow>()),
       m_mailbox(std::make_shared<Mailbox>()), m_owner(SpeechEngine::newOwner()),
-      m_timeScale(control.options().timeScale > 0 ? control.options().timeScale : 1.0) {
+      m_timeScale(timeScale > 0 ? timeScale : 1.0) {
     m_mailbox->target = this;
     m_clock.start();
     m_ticker.setTimerType(Qt::PreciseTimer);
     m_ticker.setInterval(tickMs);
     connect(&m_ticker, &QTimer::timeout, this, &CharacterActor::tick);
+    m_restAgain.setInterval(int(restAnimationEveryMs / m_timeScale));
+    connect(&m_restAgain, &QTimer::timeout, this, [this] {
+        if (m_activity == Activity::None && !m_active && m_animation == m_data->rest) {
+            startAnimation(m_data->rest, false);
+            ensureTicking();
+        }
+    });
     m_balloonHide.setSingleShot(true);
     connect(&m_balloonHide, &QTimer::timeout, m_balloon.get(), &QWidget::hide);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    startAnimation(m_data->rest, true);
+    rest();
     m_window->setLayout(m_renderer.frameOrigin(), m_renderer.frameSize(), m_renderer.canvasSize());
     m_window->moveCharacter(avail.topLeft() + QPoint(120, 120));
 }
@@ -51,6 +59,7 @@ CharacterActor::~CharacterActor() {
     }
     SpeechEngine::instance().cancel(m_owner);
     m_ticker.stop();
+    m_restAgain.stop();
     m_balloonHide.stop();
 }
 
@@ -84,24 +93,25 @@ void CharacterActor::requestPlay(const QString& name) {
 }
 
 void CharacterActor::requestSpeak(QString text) {
+    // Only the text waits in the queue; it is synthesised when its turn comes.
     Pending p;
     p.request = Request{Request::Kind::Speak, std::move(text), 0, 0};
-    if (!p.request.text.trimmed().isEmpty()) {
-        p.serial = m_nextSerial++;
-        // Synthesis starts now, on the worker, so the words are ready when the request's turn comes.
-        SpeechEngine::instance().synthesize(
-            m_owner, p.request.text, m_data->voice,
-            [mailbox = m_mailbox, serial = p.serial](const std::shared_ptr<const Utterance>& utterance) {
-                std::lock_guard lock(mailbox->mutex);
-                if (mailbox->target == nullptr)
-                    return;
-                CharacterActor* target = mailbox->target;
-                QMetaObject::invokeMethod(
-                    target, [target, serial, utterance] { target->onSynthesized(serial, utterance); },
-                    Qt::QueuedConnection);
-            });
-    }
     enqueue(std::move(p));
+}
+
+void CharacterActor::synthesizeActive() {
+    m_active->serial = m_nextSerial++;
+    SpeechEngine::instance().synthesize(
+        m_owner, m_active->request.text, m_data->voice,
+        [mailbox = m_mailbox, serial = m_active->serial](const std::shared_ptr<const Utterance>& utterance) {
+            std::lock_guard lock(mailbox->mutex);
+            if (mailbox->target == nullptr)
+                return;
+            CharacterActor* target = mailbox->target;
+            QMetaObject::invokeMethod(
+                target, [target, serial, utterance] { target->onSynthesized(serial, utterance); },
+                Qt::QueuedConnection);
+        });
 }
 
 void CharacterActor::setHeight(int pixels) {
@@ -135,7 +145,7 @@ void CharacterActor::onFramesPrepared() {
 }
 
 void CharacterActor::enqueue(Pending pending) {
-    m_control.noteRequest(m_id, pending.request);
+    emit requestMade(pending.request);
     m_queue.push_back(std::move(pending));
     scheduleNext();
 }
@@ -191,13 +201,19 @@ void CharacterActor::startNext() {
         startAnimation(m_active->animation, false);
         break;
     case Request::Kind::Speak:
-        if (m_active->serial == 0) {
+        if (m_active->request.text.trimmed().isEmpty()) {
             finishActive();
             return;
         }
         m_activity = Activity::WaitingForSpeech;
-        if (m_active->utterance)
-            beginSpeaking();
+        // Until espeak-ng is initialised (a hung sound server can hold it for half a minute) the
+        // words go on silently, paced by the text.
+        if (SpeechEngine::instance().isReady()) {
+            synthesizeActive();
+        } else {
+            SpeechEngine::instance().prepare();
+            beginSpeaking(nullptr);
+        }
         break;
     }
     ensureTicking();
@@ -206,9 +222,15 @@ void CharacterActor::startNext() {
 
 void CharacterActor::beginShowing() {
     const int show = m_data->findAnimation(QStringLiteral("Show"));
-    startAnimation(show >= 0 ? show : m_data->rest, show < 0);
+    if (show >= 0)
+        startAnimation(show, false);
+    else
+        rest();
     updateFrame(true);
     m_window->show();
+    // espeak-ng starts once there is a window on screen, well before the first words.
+    SpeechEngine::instance().prepare();
+    m_audio.prepare();
     ensureTicking();
     if (show < 0) {
         finishActive();
@@ -224,25 +246,15 @@ void CharacterActor::finishActive() {
     const Request done = m_active->request;
     m_active.reset();
     m_activity = Activity::None;
-    if (m_animation != m_data->rest || !m_loop)
-        startAnimation(m_data->rest, true);
+    if (m_animation != m_data->rest)
+        rest();
     emit requestFinished(done);
     scheduleNext();
 }
 
 void CharacterActor::onSynthesized(quint64 serial, std::shared_ptr<const Utterance> utterance) {
-    if (m_active && m_active->serial == serial) {
-        m_active->utterance = std::move(utterance);
-        if (m_activity == Activity::WaitingForSpeech)
-            beginSpeaking();
-        return;
-    }
-    for (Pending& p : m_queue) {
-        if (p.serial == serial) {
-            p.utterance = std::move(utterance);
-            return;
-        }
-    }
+    if (m_active && m_active->serial == serial && m_activity == Activity::WaitingForSpeech)
+        beginSpeaking(std::move(utterance));
 }
 
 std::shared_ptr<const Utterance> CharacterActor::paceByLength(const QString& text) const {
@@ -262,15 +274,14 @@ std::shared_ptr<const Utterance> CharacterActor::paceByLength(const QString& tex
     return u;
 }
 
-void CharacterActor::beginSpeaking() {
+void CharacterActor::beginSpeaking(std::shared_ptr<const Utterance> utterance) {
     m_activity = Activity::Speaking;
-    m_utterance = m_active->utterance->ok ? m_active->utterance : paceByLength(m_active->request.text);
+    m_utterance = utterance && utterance->ok ? std::move(utterance) : paceByLength(m_active->request.text);
     m_nextWord = 0;
     m_mouth = 0;
     m_balloonHide.stop();
     if (m_utterance->ok)
-        m_control.audio().play(m_utterance);
-    // After play(): the first utterance opens the sound output, and the words keep time with it.
+        m_audio.play(m_utterance);
     m_speechStart = now();
     emit speechAudioStarted();
     m_balloon->setText(m_active->request.text);
@@ -324,11 +335,25 @@ void CharacterActor::updateSpeech() {
 
 void CharacterActor::updateGlide() {
     const double u = std::clamp((now() - m_glideStart) / m_glideDuration, 0.0, 1.0);
-    const double eased = u * u * (3 - 2 * u);
+    const double eased = easeInOut(u);
     const QPointF p = QPointF(m_glideFrom) + (QPointF(m_glideTo) - QPointF(m_glideFrom)) * eased;
     m_window->moveCharacter(u >= 1 ? m_glideTo : p.toPoint());
     if (u >= 1)
         finishActive();
+}
+
+void CharacterActor::rest() {
+    // The rest pose stands still, drawing nothing; its animation (a blink) plays now and then.
+    startAnimation(m_data->rest, false);
+    m_animationStart -= m_data->animations[m_data->rest].duration * 1000;
+    m_restAgain.start();
+}
+
+bool CharacterActor::isStill() const {
+    return m_activity == Activity::None && !m_active && m_queue.empty() &&
+           (!m_window->isVisible() ||
+            (m_animation == m_data->rest &&
+             now() - m_animationStart >= m_data->animations[m_animation].duration * 1000));
 }
 
 void CharacterActor::startAnimation(int animation, bool loop) {
@@ -338,6 +363,10 @@ void CharacterActor::startAnimation(int animation, bool loop) {
 }
 
 void CharacterActor::ensureTicking() {
+    // A glide moves the window every few milliseconds; anything else changes once a frame.
+    const int interval = m_activity == Activity::Gliding ? tickMs : std::max(tickMs, 1000 / m_data->fps);
+    if (m_ticker.interval() != interval)
+        m_ticker.setInterval(interval);
     if (!m_ticker.isActive())
         m_ticker.start();
 }
@@ -358,13 +387,15 @@ void CharacterActor::tick() {
         if (seconds >= m_data->animations[m_animation].duration) {
             if (m_activity == Activity::Showing || m_activity == Activity::Playing)
                 finishActive();
-            else
-                startAnimation(m_data->rest, true);
+            else if (m_animation != m_data->rest)
+                rest();
         }
     }
     updateFrame(false);
-    if (m_activity == Activity::None && !m_window->isVisible() && !m_active && m_queue.empty())
+    if (isStill())
         m_ticker.stop();
+    else
+        ensureTicking();
 }
 
 void CharacterActor::updateFrame(bool force) {
@@ -380,8 +411,7 @@ void CharacterActor::updateFrame(bool force) {
     if (!force && key == m_shownKey)
         return;
     m_shownKey = key;
-    const CharacterRenderer::Frame& f = m_renderer.frame(m_animation, frame, mouth);
-    m_window->setFrame(f.pixmap, f.mask);
+    m_window->setFrame(m_renderer.render(m_animation, frame, mouth));
 }
 
 } // namespace agent

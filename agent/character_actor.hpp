@@ -15,7 +15,7 @@
 
 namespace agent {
 
-class AgentControl;
+class AudioOutput;
 class BalloonWindow;
 class CharacterWindow;
 
@@ -24,7 +24,8 @@ class CharacterWindow;
 class CharacterActor : public QObject {
     Q_OBJECT
 public:
-    CharacterActor(AgentControl& control, QString id, std::shared_ptr<const CharacterData> data);
+    // Speaks through `audio`; `timeScale` speeds its clock up (tests).
+    CharacterActor(QString id, std::shared_ptr<const CharacterData> data, AudioOutput& audio, double timeScale);
     ~CharacterActor() override;
 
     const QString& id() const { return m_id; }
@@ -39,6 +40,7 @@ public:
     CharacterRenderer& renderer() { return m_renderer; }
 
 signals:
+    void requestMade(const agent::Request& request); // at the call, before it is queued
     void requestStarted(const agent::Request& request);
     void requestFinished(const agent::Request& request);
     void speechAudioStarted();
@@ -54,8 +56,7 @@ private:
         Request request;
         int animation = -1; // Play
         int speedMs = -1;   // MoveTo
-        quint64 serial = 0; // Speak
-        std::shared_ptr<const Utterance> utterance;
+        quint64 serial = 0; // Speak: its synthesis, once at the head of the queue
     };
 
     enum class Activity { None, WaitingForFrames, Showing, Gliding, Playing, WaitingForSpeech, Speaking };
@@ -69,18 +70,21 @@ private:
     void onFramesPrepared();
     void beginShowing();
     void onSynthesized(quint64 serial, std::shared_ptr<const Utterance> utterance);
-    void beginSpeaking();
+    void synthesizeActive();
+    void beginSpeaking(std::shared_ptr<const Utterance> utterance); // none: paced by the text
     void endSpeaking();
     void tick();
     void updateGlide();
     void updateSpeech();
     void updateFrame(bool force);
     void startAnimation(int animation, bool loop);
+    void rest();
+    bool isStill() const; // nothing to draw until something happens
     void ensureTicking();
     double now() const; // milliseconds of character time
     std::shared_ptr<const Utterance> paceByLength(const QString& text) const;
 
-    AgentControl& m_control;
+    AudioOutput& m_audio;
     QString m_id;
     std::shared_ptr<const CharacterData> m_data;
     CharacterRenderer m_renderer;
@@ -98,6 +102,7 @@ private:
     QElapsedTimer m_clock;
     QTimer m_ticker;
     QTimer m_balloonHide;
+    QTimer m_restAgain;
     double m_timeScale = 1;
 
     int m_animation = -1;

@@ -11,15 +11,8 @@ namespace agent {
 
 namespace {
 
-// A dozen or so frames at the game's size. Looping animations run longer than that, so a larger
-// cache would only hold memory: a frame is put together again in well under a millisecond.
-constexpr qint64 cacheBudgetBytes = qint64{2} * 1024 * 1024;
 // Parts are kept at twice the window's resolution, so turned and shifted parts stay sharp.
 constexpr int spriteOversample = 2;
-
-double easeInOut(double u) {
-    return u * u * (3 - 2 * u);
-}
 
 PartPose poseOf(const Track& track, double t) {
     const auto& keys = track.keys;
@@ -85,9 +78,8 @@ void CharacterRenderer::setHeight(int pixels) {
                          m_origin.y() + int(std::ceil(m_extent.bottom() * scale)));
     if (m_drawing.valid())
         m_drawing.get(); // drawn for the old height
-    m_cache.clear();
-    m_cacheIndex.clear();
     m_sprites.clear();
+    m_last = QImage();
 }
 
 int CharacterRenderer::frameCount(int animation) const {
@@ -200,22 +192,61 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
     const QTransform toPixels =
         QTransform::fromScale(s, s) * QTransform::fromTranslate(m_origin.x(), m_origin.y());
     const QTransform fromPixels = QTransform::fromScale(1 / s, 1 / s);
-    QImage image(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    // Only where a part moved, appeared or went is drawn again over the last frame: a blink
+    // touches the eyes alone.
+    QImage image = m_last;
+    QRect area(QPoint(0, 0), m_canvasSize);
+    if (image.size() == m_canvasSize && m_lastPosed.world.size() == d.parts.size()) {
+        QRectF moved;
+        for (std::size_t i = 0; i < d.parts.size(); ++i) {
+            if (posed.world[i] == m_lastPosed.world[i] && posed.opacity[i] == m_lastPosed.opacity[i])
+                continue;
+            moved |= (m_lastPosed.world[i] * toPixels).mapRect(d.parts[i].bounds);
+            moved |= (posed.world[i] * toPixels).mapRect(d.parts[i].bounds);
+        }
+        area = moved.toAlignedRect().adjusted(-3, -3, 3, 3) & area;
+        if (area.isEmpty())
+            return image;
+    } else {
+        image = QImage(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
+    }
+    std::vector<QTransform> placed(d.parts.size());
+    std::vector<QRect> reach(d.parts.size());
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
         const Sprite& sprite = m_sprites[i];
         if (posed.opacity[i] <= 0.001 || sprite.image.isNull())
             continue;
-        painter.setOpacity(posed.opacity[i]);
         const QTransform spriteToFrame =
             QTransform::fromScale(1.0 / spriteOversample, 1.0 / spriteOversample) *
             QTransform::fromTranslate(sprite.topLeft.x(), sprite.topLeft.y()) * fromPixels;
-        painter.setWorldTransform(spriteToFrame * posed.world[i] * toPixels);
-        painter.drawImage(0, 0, sprite.image);
+        placed[i] = spriteToFrame * posed.world[i] * toPixels;
+        reach[i] = placed[i].mapRect(QRectF(sprite.image.rect())).toAlignedRect();
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // In bands a few dozen rows high: QPainter hands taller areas to a thread pool, whose
+    // hand-offs cost more than the drawing at this size.
+    constexpr int bandRows = 48;
+    for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+        const QRect band = QRect(area.left(), top, area.width(), bandRows) & area;
+        painter.resetTransform();
+        painter.setClipRect(band);
+        painter.setOpacity(1);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(band, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (std::size_t i = 0; i < d.parts.size(); ++i) {
+            if (!reach[i].intersects(band))
+                continue;
+            painter.setOpacity(posed.opacity[i]);
+            painter.setWorldTransform(placed[i]);
+            painter.drawImage(0, 0, m_sprites[i].image);
+        }
     }
     painter.end();
+    m_last = image;
+    m_lastPosed = posed;
     return image;
 }
 
@@ -240,26 +271,6 @@ QImage CharacterRenderer::renderFromSvg(int animation, int frameIndex, int mouth
     }
     painter.end();
     return image;
-}
-
-const CharacterRenderer::Frame& CharacterRenderer::frame(int animation, int frameIndex, int mouth) {
-    const quint64 key = (quint64(animation) << 40) | (quint64(frameIndex) << 8) | quint64(mouth + 1);
-    if (const auto found = m_cacheIndex.find(key); found != m_cacheIndex.end()) {
-        m_cache.splice(m_cache.begin(), m_cache, found->second);
-        return m_cache.front().second;
-    }
-    const qint64 frameBytes = qint64(m_canvasSize.width()) * m_canvasSize.height() * 4;
-    while (!m_cache.empty() && qint64(m_cache.size() + 1) * frameBytes > cacheBudgetBytes) {
-        m_cacheIndex.erase(m_cache.back().first);
-        m_cache.pop_back();
-    }
-    const QImage image = render(animation, frameIndex, mouth);
-    Frame f;
-    f.mask = QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither | Qt::MonoOnly));
-    f.pixmap = QPixmap::fromImage(image);
-    m_cache.emplace_front(key, std::move(f));
-    m_cacheIndex.emplace(key, m_cache.begin());
-    return m_cache.front().second;
 }
 
 } // namespace agent

@@ -2,9 +2,7 @@
 
 #include "character_data.hpp"
 
-#include <QBitmap>
 #include <QImage>
-#include <QPixmap>
 #include <QPoint>
 #include <QRectF>
 #include <QSize>
@@ -12,23 +10,21 @@
 
 #include <functional>
 #include <future>
-#include <list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace agent {
 
+// Slow at both ends: keyframe segments marked so, and glides.
+inline double easeInOut(double u) {
+    return u * u * (3 - 2 * u);
+}
+
 // Poses a character's parts for a moment of an animation and draws them at the window's pixel
-// size, from pictures of the parts drawn once per height. The last few frames are kept; any
-// other frame is put together afresh, in well under a millisecond.
+// size, from pictures of the parts drawn once per height; a frame is put together in well under
+// a millisecond.
 class CharacterRenderer {
 public:
-    struct Frame {
-        QPixmap pixmap;
-        QBitmap mask;
-    };
-
     explicit CharacterRenderer(std::shared_ptr<const CharacterData> data);
     ~CharacterRenderer(); // waits for parts being drawn in the background
     CharacterRenderer(const CharacterRenderer&) = delete;
@@ -44,8 +40,6 @@ public:
     // Frame index of time `seconds` into an animation (the last frame once it is over).
     int frameAt(int animation, double seconds) const;
     int frameCount(int animation) const;
-    // Draws the parts for the current height if they are not drawn yet; blocks until they are.
-    const Frame& frame(int animation, int frameIndex, int mouth);
 
     // True once the parts are drawn for the current height, so frames come without waiting.
     bool isPrepared();
@@ -54,7 +48,8 @@ public:
     // Returns isPrepared().
     bool prepareInBackground(std::function<void()> done);
 
-    // Draws without the frame cache (benchmarks, tools).
+    // A frame on the canvas. Draws the parts for the current height if they are not drawn yet,
+    // and waits for them when they are being drawn.
     QImage render(int animation, int frameIndex, int mouth);
     // Draws every part straight from the SVG: slower, the reference for render().
     QImage renderFromSvg(int animation, int frameIndex, int mouth);
@@ -83,14 +78,12 @@ private:
     std::future<std::vector<Sprite>> m_drawing;
     // The worker itself: it reports "done" only after the parts are in m_drawing.
     std::future<void> m_drawer;
+    QImage m_last; // the last frame drawn, and its poses
+    Posed m_lastPosed;
     QRectF m_extent; // frame coordinates
     QSize m_frameSize;
     QSize m_canvasSize;
     QPoint m_origin;
-
-    using CacheEntry = std::pair<quint64, Frame>;
-    std::list<CacheEntry> m_cache; // most recently used first
-    std::unordered_map<quint64, std::list<CacheEntry>::iterator> m_cacheIndex;
 };
 
 } // namespace agent

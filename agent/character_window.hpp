@@ -1,10 +1,13 @@
 #pragma once
 
-#include <QBitmap>
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 namespace agent {
+
+// Makes a top-level widget one of the component's own windows (the character's and its balloon):
+// frameless, above other windows, and never taking the focus. Call before it is first shown.
+void makeOverlayWindow(QWidget& window);
 
 // The character's own top-level window: frameless, above other windows, shaped by a mask cut
 // from the rendered frame (so it needs no compositor), and never takes the focus.
@@ -16,7 +19,8 @@ public:
     // The canvas size, and where on it the character's frame (of `frameSize`) starts; the
     // character keeps its place on screen.
     void setLayout(QPoint origin, QSize frameSize, QSize canvasSize);
-    void setFrame(const QPixmap& pixmap, const QBitmap& mask);
+    // Shows a frame drawn on the canvas; its opaque pixels shape the window.
+    void setFrame(QImage frame);
     // The character's place on screen is its frame's top-left, whatever the canvas around it.
     QPoint characterPos() const { return pos() + m_origin; }
     void moveCharacter(QPoint topLeft) { move(topLeft - m_origin); }
@@ -26,8 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap m_pixmap;
-    qint64 m_maskKey = 0;
+    QImage m_frame;
+    QImage m_shape;
     QPoint m_origin;
     QSize m_frameSize;
 };

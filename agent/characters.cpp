@@ -1,6 +1,5 @@
 #include "characters.hpp"
 
-#include "agent_control.hpp"
 #include "agent_error.hpp"
 #include "character.hpp"
 #include "character_actor.hpp"
@@ -9,7 +8,7 @@
 
 namespace agent {
 
-Characters::Characters(AgentControl& control) : m_control(control) {}
+Characters::Characters(MakeActor makeActor) : m_makeActor(std::move(makeActor)) {}
 
 Characters::~Characters() {
     clear();
@@ -24,13 +23,7 @@ void Characters::load(const QString& id, const QString& loadKey) {
                              .arg(id)
                              .toStdString());
     auto data = std::make_shared<const CharacterData>(loadCharacterFile(resolveLoadKey(loadKey)));
-    auto* actor = new CharacterActor(m_control, id, std::move(data));
-    QObject::connect(actor, &CharacterActor::requestStarted, &m_control,
-                     [this, actor](const Request& r) { emit m_control.requestStarted(actor->id(), r); });
-    QObject::connect(actor, &CharacterActor::requestFinished, &m_control,
-                     [this, actor](const Request& r) { emit m_control.requestFinished(actor->id(), r); });
-    QObject::connect(actor, &CharacterActor::speechAudioStarted, &m_control,
-                     [this, actor] { emit m_control.speechAudioStarted(actor->id()); });
+    CharacterActor* actor = m_makeActor(id, std::move(data));
     m_entries[key] = Entry{std::make_shared<Character>(id, actor), actor};
 }
 

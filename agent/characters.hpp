@@ -2,19 +2,22 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 namespace agent {
 
-class AgentControl;
 class Character;
 class CharacterActor;
+struct CharacterData;
 
 // The control's collection of loaded characters, looked up by id without regard to case.
 class Characters {
 public:
-    explicit Characters(AgentControl& control);
+    // Makes the actor of a character just loaded.
+    using MakeActor = std::function<CharacterActor*(const QString& id, std::shared_ptr<const CharacterData> data)>;
+    explicit Characters(MakeActor makeActor);
     ~Characters();
     Characters(const Characters&) = delete;
     Characters& operator=(const Characters&) = delete;
@@ -31,7 +34,7 @@ private:
         CharacterActor* actor = nullptr;
     };
 
-    AgentControl& m_control;
+    MakeActor m_makeActor;
     std::map<QString, Entry> m_entries; // key: id in lower case
 };
 

@@ -99,6 +99,27 @@ Espeak espeak;
 
 } // namespace
 
+namespace {
+std::atomic<int> liveUtterances{0};
+} // namespace
+
+Utterance::Utterance() {
+    ++liveUtterances;
+}
+
+Utterance::Utterance(const Utterance& other)
+    : ok(other.ok), sampleRate(other.sampleRate), pcm(other.pcm), words(other.words), loudness(other.loudness) {
+    ++liveUtterances;
+}
+
+Utterance::~Utterance() {
+    --liveUtterances;
+}
+
+int Utterance::live() {
+    return liveUtterances;
+}
+
 void prepareSpeech() {
     SpeechEngine::instance().prepare();
 }
@@ -159,7 +180,10 @@ std::shared_ptr<const Utterance> SpeechEngine::synthesizeAndWait(const QString& 
 }
 
 void SpeechEngine::run() {
+    // espeak-ng 1.51 connects to the sound server here, in every output mode: a hung server holds
+    // this thread, never the caller's.
     initialise();
+    m_ready = true;
     for (;;) {
         Job job;
         {

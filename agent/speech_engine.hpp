@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,13 @@ struct SpeechWord {
 
 // A whole synthesised utterance.
 struct Utterance {
+    Utterance();
+    Utterance(const Utterance& other);
+    Utterance& operator=(const Utterance&) = default;
+    ~Utterance();
+    // Utterances alive in the process; one held after it was spoken is a leak of its samples.
+    static int live();
+
     bool ok = false; // false: espeak-ng could not speak; the rest is empty
     int sampleRate = 22050;
     std::vector<std::int16_t> pcm; // mono, signed 16-bit
@@ -50,7 +58,11 @@ public:
     SpeechEngine(const SpeechEngine&) = delete;
     SpeechEngine& operator=(const SpeechEngine&) = delete;
 
+    // Starts the worker, which initialises espeak-ng; returns at once.
     void prepare();
+    // True once espeak-ng's initialisation is over (whether or not it can speak). Until then
+    // nothing waits for it: that can take as long as the sound server makes it.
+    bool isReady() const { return m_ready; }
     // Synthesises on the worker and calls `done` there; `done` must be quick and thread-safe.
     void synthesize(std::uint64_t owner, QString text, SpeechVoice voice, Done done);
     // Drops the owner's jobs that have not started.
@@ -78,6 +90,7 @@ private:
     std::deque<Job> m_jobs;
     std::thread m_thread;
     bool m_stop = false;
+    std::atomic<bool> m_ready{false};
 
     // Worker thread only.
     int m_sampleRate = 0; // 0: not tried yet, -1: espeak-ng unusable

@@ -1,6 +1,5 @@
 #include "app/startup.hpp"
 
-#include "agent/speech_engine.hpp"
 #include "app/app_style.hpp"
 #include "platform/fatal_error.hpp"
 
@@ -13,8 +12,6 @@
 namespace startup {
 
 void prepareApplication(QApplication& application) {
-    agent::prepareSpeech();
-
     QApplication::setApplicationName(QStringLiteral("Zelvino"));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     auto* translator = new QTranslator(&application);

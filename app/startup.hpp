@@ -6,13 +6,12 @@ class QApplication;
 
 // The start of the program, shared by main, the tests that run the whole game and the start-up
 // benchmark: what the application needs before the window (Italian texts on the standard
-// buttons, the designed font faces mapped to installed ones, the speech engine warming up) and
-// the window's life from its first show to the end of the event loop.
+// buttons, the designed font faces mapped to installed ones) and the window's life from its
+// first show to the end of the event loop.
 namespace startup {
 
 // Installs the Italian translations of Qt's own texts, the font substitutions and the
-// application's style, and starts the speech engine in the background. Call once, right after
-// the application object exists.
+// application's style. Call once, right after the application object exists.
 void prepareApplication(QApplication& application);
 
 // Creates Tavola, loads and shows it, and runs the event loop. A failure while loading (no

@@ -127,7 +127,8 @@ int main(int argc, char* argv[]) {
         AgentControl control(nullptr, AgentOptions{.silent = false, .timeScale = 1});
         control.characters().load(QStringLiteral("Merlin"), merlinKey);
         auto merlin = control.characters().item(QStringLiteral("Merlin"));
-        waitFor([] { return false; }, 300); // the sound output opens after construction
+        merlin->show(); // as in the game: the sound output connects once the character shows
+        waitFor([] { return false; }, 2000);
         QElapsedTimer clock;
         clock.start();
         double headAt = 0;
@@ -138,8 +139,14 @@ int main(int argc, char* argv[]) {
             if (r.kind == Request::Kind::Speak)
                 headAt = msSince(clock);
         });
-        QObject::connect(&control, &AgentControl::speechAudioStarted,
-                         [&] { into->push_back(msSince(clock) - headAt); });
+        std::vector<double> heard; // head of the queue to the first samples handed to the server
+        QObject::connect(&control, &AgentControl::speechAudioStarted, [&] {
+            into->push_back(msSince(clock) - headAt);
+            const qint64 before = control.audio().totalWritten();
+            waitFor([&] { return control.audio().totalWritten() > before; }, 1000);
+            if (control.audio().totalWritten() > before)
+                heard.push_back(msSince(clock) - headAt);
+        });
         int finished = 0;
         QObject::connect(&control, &AgentControl::requestFinished, [&] { ++finished; });
         const char* numbers[] = {"duecentoventuno", "novecentonovantanove", "trentatré",
@@ -164,6 +171,11 @@ int main(int argc, char* argv[]) {
         std::printf(" ms\n");
         print("speak at head -> first audio (idle queue)", statsOf(idle), "< 15 ms");
         print("speak at head -> first audio (queued)", statsOf(queued), "< 15 ms");
+        print("speak at head -> samples at the server", statsOf(heard), "< 40 ms");
+        std::printf("  (%zu of %zu utterances reached the server:", heard.size(), idle.size() + queued.size());
+        for (double v : heard)
+            std::printf(" %.1f", v);
+        std::printf(" ms)\n");
     }
 
     // 3. Load to first frame shown, with a window of the program already up, as in the game.
@@ -203,16 +215,14 @@ int main(int argc, char* argv[]) {
         renderer.render(data->rest, 0, 0); // draws every part from the SVG once
         std::printf("  parts drawn from the SVG once per height: %.2f ms\n", msSince(partsClock));
         std::vector<double> fresh;
-        std::vector<double> cached;
         for (std::size_t a = 0; a < data->animations.size(); ++a) {
             for (int f = 0; f < renderer.frameCount(int(a)); ++f) {
                 QElapsedTimer t;
                 t.start();
-                renderer.frame(int(a), f, int(f % std::max<qsizetype>(1, data->mouths.size())));
+                const QImage image =
+                    renderer.render(int(a), f, int(f % std::max<qsizetype>(1, data->mouths.size())));
+                const QImage shape = image.createAlphaMask(Qt::ThresholdAlphaDither | Qt::MonoOnly);
                 fresh.push_back(msSince(t));
-                t.restart();
-                renderer.frame(int(a), f, int(f % std::max<qsizetype>(1, data->mouths.size())));
-                cached.push_back(msSince(t));
             }
         }
         std::vector<double> drawOnly;
@@ -228,8 +238,7 @@ int main(int argc, char* argv[]) {
         std::printf("frames rendered: %zu at %dx%d (canvas %dx%d)\n", fresh.size(),
                     renderer.frameSize().width(), renderer.frameSize().height(),
                     renderer.canvasSize().width(), renderer.canvasSize().height());
-        print("frame render + mask, first time", statsOf(fresh), "< 4 ms");
-        print("frame from cache", statsOf(cached), "< 4 ms");
+        print("frame render + shape", statsOf(fresh), "< 4 ms");
     }
     return 0;
 }

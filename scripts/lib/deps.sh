@@ -3,8 +3,8 @@
 
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins qt6-translations-l10n qt6-image-formats-plugins
-  libespeak-ng-dev espeak-ng-data
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n qt6-image-formats-plugins
+  libespeak-ng-dev espeak-ng-data libpulse-dev
   fonts-liberation2
 )
 TEST_PACKAGES=(

@@ -4,6 +4,7 @@
 #include "balloon_window.hpp"
 #include "character.hpp"
 #include "character_window.hpp"
+#include "speech_engine.hpp"
 
 #include <QApplication>
 #include <QSet>
@@ -261,9 +262,53 @@ TEST_F(AgentControlTest, DestroyingTheControlWithRequestsQueuedIsClean) {
     EXPECT_EQ(findTopLevel<BalloonWindow>(), nullptr);
 }
 
+TEST_F(AgentControlTest, QueuedSpeechHoldsOnlyItsText) {
+    control = std::make_unique<AgentControl>(nullptr, AgentOptions{.silent = true, .timeScale = 100});
+    control->characters().load(QStringLiteral("Merlin"), merlinKey);
+    auto merlin = control->characters().item(QStringLiteral("Merlin"));
+    QSignalSpy finished(control.get(), &AgentControl::requestFinished);
+    const int before = Utterance::live();
+    // Exercises asked for faster than they are spoken.
+    constexpr int exercises = 50;
+    for (int i = 0; i < exercises; ++i) {
+        merlin->play(QStringLiteral("Greet"));
+        merlin->speak(QStringLiteral("novecentonovantanove e trentatré"));
+    }
+    QTest::qWait(300);
+    ASSERT_LT(finished.size(), 2 * exercises - 4);
+    // The one being spoken, and at most the next on its way from the worker.
+    EXPECT_LE(Utterance::live() - before, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2 * exercises; }, 60000)) << finished.size();
+    EXPECT_EQ(Utterance::live(), before);
+}
+
+TEST_F(AgentControlTest, AtRestNothingIsDrawnBetweenBlinks) {
+    control = std::make_unique<AgentControl>(nullptr, AgentOptions{.silent = true, .timeScale = 1});
+    control->characters().load(QStringLiteral("Merlin"), merlinKey);
+    auto merlin = control->characters().item(QStringLiteral("Merlin"));
+    QSignalSpy finished(control.get(), &AgentControl::requestFinished);
+    merlin->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+    auto window = findTopLevel<CharacterWindow>();
+    ASSERT_NE(window, nullptr);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QTest::qWait(300); // the rest pose goes up
+    window->installEventFilter(&counter);
+    QTest::qWait(2000); // well before the first blink
+    EXPECT_EQ(counter.paints, 0);
+}
+
 TEST(AgentSound, PlaysThroughARealSoundServer) {
     if (qEnvironmentVariable("ZELVINO_TEST_PULSE") != QLatin1String("1"))
         GTEST_SKIP() << "no sound server for this run (scripts/test starts one)";
+    SpeechEngine::instance().prepare();
+    ASSERT_TRUE(QTest::qWaitFor([] { return SpeechEngine::instance().isReady(); }, 10000));
     AgentControl control(nullptr, AgentOptions{.silent = false, .timeScale = 1});
     control.characters().load(QStringLiteral("Merlin"), merlinKey);
     auto merlin = control.characters().item(QStringLiteral("Merlin"));
@@ -277,4 +322,6 @@ TEST(AgentSound, PlaysThroughARealSoundServer) {
     // start of the words is sure to have gone over.
     EXPECT_GT(control.audio().totalWritten(), 0);
     EXPECT_EQ(err.find("without sound"), std::string::npos) << err;
+    // Nothing stays open between utterances.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !control.audio().isOpen(); }, 3000));
 }

@@ -1,6 +1,7 @@
 #include "agent_control.hpp"
 #include "audio_output.hpp"
 #include "character.hpp"
+#include "speech_engine.hpp"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -11,6 +12,8 @@ using namespace agent;
 
 // Run with no reachable sound server: speech goes on silently on its own clock.
 TEST(AgentNoSound, SpeechRunsSilentlyWithOneWarning) {
+    SpeechEngine::instance().prepare();
+    ASSERT_TRUE(QTest::qWaitFor([] { return SpeechEngine::instance().isReady(); }, 10000));
     testing::internal::CaptureStderr();
     AgentControl control(nullptr, AgentOptions{.silent = false, .timeScale = 1});
     control.characters().load(QStringLiteral("Tiny"), QStringLiteral(AGENT_FIXTURES "/tiny.acs"));

@@ -68,6 +68,10 @@ TEST(AgentX11, CharacterAndBalloonNeverTakeTheFocusAndAreShaped) {
         masked += qint64(r.width()) * r.height();
     EXPECT_GT(masked, box.width() * box.height() / 5);
     EXPECT_LT(masked, box.width() * box.height() * 9 / 10);
+    // The figure is inside the shape and the corners of its canvas are not.
+    const QRect figure = window->characterRect().translated(-window->pos());
+    EXPECT_TRUE(mask.contains(figure.center()));
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
     EXPECT_TRUE(game.isActiveWindow());
 }
 
