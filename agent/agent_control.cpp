@@ -1,6 +1,7 @@
 #include "agent_control.hpp"
 
 #include "audio_output.hpp"
+#include "balloon_window.hpp"
 #include "character_actor.hpp"
 
 namespace agent {
@@ -24,8 +25,14 @@ void AgentControl::setRequestObserver(std::function<void(const QString&, const R
     m_observer = std::move(observer);
 }
 
+void AgentControl::setKeepClear(std::function<QList<QRect>()> rectangles) {
+    m_keepClear = std::move(rectangles);
+}
+
 CharacterActor* AgentControl::makeActor(const QString& id, std::shared_ptr<const CharacterData> data) {
     auto* actor = new CharacterActor(id, std::move(data), *m_audio, m_options.timeScale);
+    // The control outlives its characters.
+    actor->balloon()->setKeepClear([this] { return m_keepClear ? m_keepClear() : QList<QRect>{}; });
     connect(actor, &CharacterActor::requestMade, this, [this, id](const Request& r) {
         if (m_observer)
             m_observer(id, r);

@@ -4,7 +4,9 @@
 #include "characters.hpp"
 #include "request.hpp"
 
+#include <QList>
 #include <QObject>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,8 @@ public:
     // Called on the UI thread for every request made, in the order made, at the moment of the call.
     void setRequestObserver(std::function<void(const QString& characterId, const Request&)> observer);
 
+    // What the host shows on screen, for the word balloons to keep clear of where they can.
+    void setKeepClear(std::function<QList<QRect>()> rectangles);
     // The sound output its characters speak through.
     const AudioOutput& audio() const { return *m_audio; }
 
@@ -40,6 +44,7 @@ private:
     AgentOptions m_options;
     AudioOutput* m_audio = nullptr;
     std::function<void(const QString&, const Request&)> m_observer;
+    std::function<QList<QRect>()> m_keepClear;
     std::unique_ptr<Characters> m_characters;
 };
 

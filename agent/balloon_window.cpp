@@ -3,10 +3,9 @@
 #include "character_data.hpp"
 #include "character_window.hpp"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QBitmap>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,35 +37,6 @@ const QColor textColour(28, 28, 32);
 
 qint64 area(const QRect& r) {
     return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
-}
-
-// Screen rectangles of what the application shows in its own windows (labels with text, boxes,
-// buttons): the balloon keeps clear of them where it can.
-QList<QRect> applicationControls(const QWidget* self) {
-    QList<QRect> rects;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        // Characters and balloons take no focus; they are not the application's controls.
-        if (top == self || !top->isVisible() || top->isMinimized() ||
-            top->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
-            continue;
-        const QList<QWidget*> widgets = top->findChildren<QWidget*>();
-        for (QWidget* w : widgets) {
-            if (w->isWindow() || !w->isVisible())
-                continue;
-            const bool hasVisibleChild =
-                std::any_of(w->children().begin(), w->children().end(), [](QObject* o) {
-                    auto* child = qobject_cast<QWidget*>(o);
-                    return child != nullptr && !child->isWindow() && child->isVisible();
-                });
-            if (hasVisibleChild)
-                continue;
-            if (auto* label = qobject_cast<QLabel*>(w);
-                label != nullptr && label->text().trimmed().isEmpty() && label->pixmap().isNull())
-                continue;
-            rects << QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-        }
-    }
-    return rects;
 }
 
 // The point of `body`'s edge where a tail towards `tip` leaves it, away from the round corners.
@@ -169,7 +139,7 @@ void BalloonWindow::placeNear(const QRect& character, const QRect& head, const Q
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     const QRect avail = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    const QList<QRect> controls = applicationControls(this);
+    const QList<QRect> controls = m_keepClear ? m_keepClear() : QList<QRect>{};
     const QSize size = m_bodySize.isValid() ? m_bodySize : QSize(2 * padX + minTextWidth, 2 * padY + 16);
     const QRect keepOff = head.adjusted(-4, -4, 4, 4);
     const int mouthY = mouth.center().y();

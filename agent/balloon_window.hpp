@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
+
+#include <functional>
 
 namespace agent {
 
@@ -12,7 +16,12 @@ struct CharacterData;
 class BalloonWindow : public QWidget {
     Q_OBJECT
 public:
+    // Screen rectangles the balloon keeps clear of where it can, asked for at each placement.
+    using KeepClear = std::function<QList<QRect>()>;
+
     BalloonWindow();
+
+    void setKeepClear(KeepClear keepClear) { m_keepClear = std::move(keepClear); }
 
     void setText(const QString& text);
     void reveal(int characters);
@@ -20,8 +29,8 @@ public:
     QString shownText() const { return m_text.left(m_revealed); }
 
     // Places the balloon beside the head of the character drawn in `character` (its frame on
-    // screen): off the face and hat, on the screen, clear of the application's own controls where
-    // it can, preferably above and to the right of the mouth.
+    // screen): off the face and hat, on the screen, clear of the rectangles to keep clear where it
+    // can, preferably above and to the right of the mouth.
     void placeNear(const QRect& character, const CharacterData& data);
     void placeNear(const QRect& character, const QRect& head, const QRect& mouth);
 
@@ -35,6 +44,7 @@ protected:
 private:
     QPainterPath outline() const;
 
+    KeepClear m_keepClear;
     QString m_text;
     int m_revealed = 0;
     int m_textWidth = 0;

@@ -35,6 +35,22 @@ QString fromStd(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Where the pupil reads and types, on screen: the character's word balloon keeps clear of it.
+QList<QRect> shownControls(const TavolaControls& ui) {
+    QList<QRect> rects;
+    const QList<QWidget*> controls{ui.Text2,     ui.Text3,     ui.lblMessage, ui.Label6,  ui.Label1,
+                                   ui.Label3,    ui.lblScore,  ui.lblScore1,  ui.lblScore2, ui.lblTime,
+                                   ui.cmdNext,   ui.cmdExit,   ui.Command3};
+    for (QWidget* control : controls) {
+        if (control == nullptr || !control->isVisible())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && label->text().trimmed().isEmpty())
+            continue;
+        rects << QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    }
+    return rects;
+}
+
 } // namespace
 
 Tavola::Tavola(Dependencies dependencies, QWidget* parent)
@@ -251,6 +267,8 @@ void Tavola::loadWindow() {
 
     m_ui.Agent1 = m_agentFactory(m_ui.Picture1);
     m_ui.Agent1->setObjectName(QStringLiteral("Agent1"));
+    // The character goes before the controls on a new load, so the controls outlive this.
+    m_ui.Agent1->setKeepClear([this] { return shownControls(m_ui); });
     m_loaded = true;
     m_activatePending = true;
     formLoad();

@@ -4,7 +4,6 @@
 #include "load_key.hpp"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -44,19 +43,14 @@ TEST_P(BalloonPlacement, BesideTheHeadOnScreenClearOfControlsWithTheTailAtTheMou
     const QRect head(at.x() + 40, at.y(), 66, 105);
     const QRect mouth(at.x() + 63, at.y() + 92, 20, 10);
 
-    QWidget game;
-    game.setGeometry(screen);
     QList<QRect> boxes;
     if (s.boxAbove)
         boxes << QRect(screen.left(), head.top() - 90, screen.width(), 88);
     if (s.boxRight)
         boxes << QRect(head.right() + 20, mouth.top() - 40, 200, 60);
-    for (const QRect& r : boxes)
-        (new QLineEdit(QStringLiteral("cinquecentoottantadue"), &game))
-            ->setGeometry(r.translated(-screen.topLeft()));
-    game.show();
 
     BalloonWindow balloon;
+    balloon.setKeepClear([&boxes] { return boxes; });
     balloon.setText(greeting);
     balloon.placeNear(character, head, mouth);
     const QRect body = balloon.bodyGeometry();
