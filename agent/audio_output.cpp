@@ -10,6 +10,9 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+
+#include <dlfcn.h>
 
 namespace agent {
 
@@ -29,6 +32,39 @@ std::atomic<bool> warned{false};
 void warn(const char* why) {
     if (!warned.exchange(true))
         std::fprintf(stderr, "zelvino: %s; the character speaks without sound\n", why);
+}
+
+// The sound server's client library and the codecs it brings are opened by the audio thread at
+// its first stream, not by the program loader: about twenty libraries off the start-up path.
+struct Pulse {
+    decltype(&pa_simple_new) simpleNew = nullptr;
+    decltype(&pa_simple_free) simpleFree = nullptr;
+    decltype(&pa_simple_write) simpleWrite = nullptr;
+    decltype(&pa_simple_flush) simpleFlush = nullptr;
+    decltype(&pa_simple_get_latency) simpleGetLatency = nullptr;
+    decltype(&pa_strerror) strerror = nullptr;
+
+    bool load() {
+        void* library = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return false;
+        const auto bind = [library](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        return bind(simpleNew, "pa_simple_new") && bind(simpleFree, "pa_simple_free") &&
+               bind(simpleWrite, "pa_simple_write") && bind(simpleFlush, "pa_simple_flush") &&
+               bind(simpleGetLatency, "pa_simple_get_latency") && bind(strerror, "pa_strerror");
+    }
+};
+
+// Audio thread only; null when the library is missing.
+const Pulse* pulse() {
+    static const Pulse* loaded = [] {
+        static Pulse library;
+        return library.load() ? &library : nullptr;
+    }();
+    return loaded;
 }
 
 struct Command {
@@ -97,10 +133,14 @@ private:
             attr.minreq = std::uint32_t(-1);
             attr.fragsize = std::uint32_t(-1);
             int error = 0;
-            handle = pa_simple_new(nullptr, "Zelvino", PA_STREAM_PLAYBACK, nullptr, "speech", &spec, nullptr,
+            if (pulse() == nullptr) {
+                warn("the sound server's client library cannot be loaded");
+                return false;
+            }
+            handle = pulse()->simpleNew(nullptr, "Zelvino", PA_STREAM_PLAYBACK, nullptr, "speech", &spec, nullptr,
                                    &attr, &error);
             if (handle == nullptr) {
-                warn(pa_strerror(error));
+                warn(pulse()->strerror(error));
                 return false;
             }
             rate = sampleRate;
@@ -111,7 +151,7 @@ private:
         void close() {
             if (handle == nullptr)
                 return;
-            pa_simple_free(handle);
+            pulse()->simpleFree(handle);
             handle = nullptr;
             status->open = false;
             status.reset();
@@ -130,7 +170,7 @@ private:
                 // Played to the end: the stream closes once its last samples are heard, unless
                 // another utterance comes first.
                 lock.unlock();
-                const pa_usec_t latency = pa_simple_get_latency(stream.handle, nullptr);
+                const pa_usec_t latency = pulse()->simpleGetLatency(stream.handle, nullptr);
                 lock.lock();
                 if (!shared->wake.wait_for(lock, std::chrono::microseconds(latency) + 50ms,
                                            [&] { return shared->stop || !shared->commands.empty(); })) {
@@ -171,7 +211,7 @@ private:
         if (u == nullptr) {
             // Its owner is gone: what it still had to say goes with it.
             if (stream.handle != nullptr && stream.status == command.status) {
-                pa_simple_flush(stream.handle, nullptr);
+                pulse()->simpleFlush(stream.handle, nullptr);
                 stream.close();
             }
             return;
@@ -196,15 +236,15 @@ private:
         }
         status.failed = false;
         // A new utterance takes over from what is left of the previous one.
-        pa_simple_flush(stream.handle, nullptr);
+        pulse()->simpleFlush(stream.handle, nullptr);
         const auto* data = reinterpret_cast<const char*>(u->pcm.data());
         const std::size_t total = u->pcm.size() * 2;
         const std::size_t chunk = std::size_t(u->sampleRate) * 2 * chunkMs / 1000;
         for (std::size_t offset = 0; offset < total && !pending(shared); offset += chunk) {
             const std::size_t size = std::min(chunk, total - offset);
             int error = 0;
-            if (pa_simple_write(stream.handle, data + offset, size, &error) < 0) {
-                warn(pa_strerror(error));
+            if (pulse()->simpleWrite(stream.handle, data + offset, size, &error) < 0) {
+                warn(pulse()->strerror(error));
                 status.failed = true;
                 stream.close();
                 return;
