@@ -5,6 +5,7 @@
 #include "character.hpp"
 #include "speech_engine.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,7 +23,15 @@ using namespace agent;
 
 namespace {
 
-const QString socketPath = QStringLiteral(ZELVINO_TEST_PULSE_SOCKET);
+// Short, so it fits a socket's address however deep the build tree is; set before main, so
+// before anything in the process touches the sound system.
+const QString socketPath = [] {
+    const QString path = QStringLiteral("%1/zelvino-sound-%2.socket")
+                             .arg(QDir::tempPath())
+                             .arg(QCoreApplication::applicationPid());
+    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + path).toLocal8Bit());
+    return path;
+}();
 
 class SoundServer {
 public:
