@@ -1,5 +1,7 @@
 #include "audio_output.hpp"
 
+#include "dynamic_library.hpp"
+
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
@@ -10,9 +12,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <type_traits>
-
-#include <dlfcn.h>
 
 namespace agent {
 
@@ -45,16 +44,10 @@ struct Pulse {
     decltype(&pa_strerror) strerror = nullptr;
 
     bool load() {
-        void* library = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return false;
-        const auto bind = [library](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            return function != nullptr;
-        };
-        return bind(simpleNew, "pa_simple_new") && bind(simpleFree, "pa_simple_free") &&
-               bind(simpleWrite, "pa_simple_write") && bind(simpleFlush, "pa_simple_flush") &&
-               bind(simpleGetLatency, "pa_simple_get_latency") && bind(strerror, "pa_strerror");
+        const DynamicLibrary library{"libpulse-simple.so.0"};
+        return library.bind(simpleNew, "pa_simple_new") && library.bind(simpleFree, "pa_simple_free") &&
+               library.bind(simpleWrite, "pa_simple_write") && library.bind(simpleFlush, "pa_simple_flush") &&
+               library.bind(simpleGetLatency, "pa_simple_get_latency") && library.bind(strerror, "pa_strerror");
     }
 };
 

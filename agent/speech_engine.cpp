@@ -1,5 +1,7 @@
 #include "speech_engine.hpp"
 
+#include "dynamic_library.hpp"
+
 #include <espeak-ng/speak_lib.h>
 
 #include <QByteArray>
@@ -8,9 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <dlfcn.h>
 #include <future>
-#include <type_traits>
 
 namespace agent {
 
@@ -79,18 +79,12 @@ struct Espeak {
     decltype(&espeak_Terminate) terminate = nullptr;
 
     bool load() {
-        void* library = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            library = dlopen("libespeak-ng.so", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return false;
-        const auto bind = [library](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            return function != nullptr;
-        };
-        return bind(initialize, "espeak_Initialize") && bind(setSynthCallback, "espeak_SetSynthCallback") &&
-               bind(setVoiceByName, "espeak_SetVoiceByName") && bind(setParameter, "espeak_SetParameter") &&
-               bind(synth, "espeak_Synth") && bind(terminate, "espeak_Terminate");
+        const DynamicLibrary library{"libespeak-ng.so.1", "libespeak-ng.so"};
+        return library.bind(initialize, "espeak_Initialize") &&
+               library.bind(setSynthCallback, "espeak_SetSynthCallback") &&
+               library.bind(setVoiceByName, "espeak_SetVoiceByName") &&
+               library.bind(setParameter, "espeak_SetParameter") && library.bind(synth, "espeak_Synth") &&
+               library.bind(terminate, "espeak_Terminate");
     }
 };
 

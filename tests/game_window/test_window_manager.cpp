@@ -1,15 +1,11 @@
 #include "modal_answerer.hpp"
 #include "tavola_fixture.hpp"
+#include "x11_properties.hpp"
 
 #include <QMenuBar>
 #include <QScreen>
 
-#include <xcb/xcb.h>
-// After xcb: the X11 native interface refers to xcb_connection_t.
-#include <QtGui/qguiapplication_platform.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <ostream>
 
 // Under a window manager (run_under_openbox.sh starts one on a private X server): where the window
@@ -17,39 +13,11 @@
 
 namespace {
 
-xcb_connection_t* connection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t root() {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
-}
-
-xcb_atom_t atom(const char* name) {
-    const auto cookie = xcb_intern_atom(connection(), 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection(), cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return result;
-}
-
-std::vector<std::uint32_t> property(xcb_window_t window, const char* name) {
-    const auto cookie =
-        xcb_get_property(connection(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection(), cookie, nullptr);
-    std::vector<std::uint32_t> values;
-    if (reply && reply->format == 32) {
-        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return values;
-}
-
-bool contains(const std::vector<std::uint32_t>& atoms, const char* name) {
-    return std::find(atoms.begin(), atoms.end(), atom(name)) != atoms.end();
-}
+using x11::atom;
+using x11::connection;
+using x11::contains;
+using x11::property;
+using x11::root;
 
 // The client area on the screen, as the X server has it, and the frame the window manager put
 // around it.
@@ -68,7 +36,7 @@ void PrintTo(const Placement& p, std::ostream* out) {
 }
 
 Placement placementOf(QWidget* window) {
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto id = x11::windowOf(window);
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection(), xcb_get_geometry(connection(), id), nullptr);
     xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
@@ -104,7 +72,7 @@ protected:
 
     // Once the window manager has framed the window and the fixed frame is on, nothing moves any more.
     Placement settledPlacement() {
-        const auto id = static_cast<xcb_window_t>(tavola->winId());
+        const auto id = x11::windowOf(tavola.get());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !property(id, "_MOTIF_WM_HINTS").empty(); }, 3000));
         Placement last = placementOf(tavola.get());
         for (int stable = 0, tries = 0; stable < 3 && tries < 50; ++tries) {
@@ -127,7 +95,7 @@ protected:
     void expectReadyForKeys() {
         EXPECT_TRUE(QTest::qWaitFor([&] { return tavola->isActiveWindow(); }, 3000));
         EXPECT_EQ(QApplication::focusWidget(), ui().Text3);
-        EXPECT_TRUE(contains(property(static_cast<xcb_window_t>(tavola->winId()), "_NET_WM_STATE"),
+        EXPECT_TRUE(contains(property(x11::windowOf(tavola.get()), "_NET_WM_STATE"),
                              "_NET_WM_STATE_SKIP_TASKBAR"));
     }
 };
@@ -159,7 +127,7 @@ TEST_F(WindowManagerTest, NewGamesComeBackWhereTheFirstWindowStood) {
 TEST_F(WindowManagerTest, TheFrameOffersCloseButNoMaximiseMoveOrResize) {
     start({7});
     settledPlacement();
-    const auto actions = property(static_cast<xcb_window_t>(tavola->winId()), "_NET_WM_ALLOWED_ACTIONS");
+    const auto actions = property(x11::windowOf(tavola.get()), "_NET_WM_ALLOWED_ACTIONS");
     ASSERT_FALSE(actions.empty()) << "the window manager lists what the frame allows";
     EXPECT_TRUE(contains(actions, "_NET_WM_ACTION_CLOSE"));
     EXPECT_FALSE(contains(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
@@ -175,7 +143,7 @@ TEST_F(WindowManagerTest, MinimisedByAnotherProgramTheTitleGrows) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = static_cast<xcb_window_t>(tavola->winId());
+    message.window = x11::windowOf(tavola.get());
     message.type = atom("WM_CHANGE_STATE");
     message.data.data32[0] = 3; // IconicState
     xcb_send_event(connection(), 0, root(),

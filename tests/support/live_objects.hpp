@@ -17,16 +17,14 @@ public:
     LiveObjects() {
         if (qtHookData[QtVersion] != QT_VERSION || qtHookData[HookDataSize] <= RemoveQObject)
             throw std::runtime_error("Qt's object hooks have an unknown layout");
-        m_previousAdd = qtHookData[AddQObject];
-        m_previousRemove = qtHookData[RemoveQObject];
+        s_previousAdd = qtHookData[AddQObject];
+        s_previousRemove = qtHookData[RemoveQObject];
         qtHookData[AddQObject] = reinterpret_cast<quintptr>(&added);
         qtHookData[RemoveQObject] = reinterpret_cast<quintptr>(&removed);
-        s_previousAdd = m_previousAdd;
-        s_previousRemove = m_previousRemove;
     }
     ~LiveObjects() {
-        qtHookData[AddQObject] = m_previousAdd;
-        qtHookData[RemoveQObject] = m_previousRemove;
+        qtHookData[AddQObject] = s_previousAdd;
+        qtHookData[RemoveQObject] = s_previousRemove;
     }
     LiveObjects(const LiveObjects&) = delete;
     LiveObjects& operator=(const LiveObjects&) = delete;
@@ -50,8 +48,6 @@ private:
             reinterpret_cast<Callback>(s_previousRemove)(object);
     }
 
-    quintptr m_previousAdd = 0;
-    quintptr m_previousRemove = 0;
     static inline std::atomic<long> s_balance{0};
     static inline quintptr s_previousAdd = 0;
     static inline quintptr s_previousRemove = 0;
