@@ -411,7 +411,8 @@ void CharacterActor::updateFrame(bool force) {
     if (!force && key == m_shownKey)
         return;
     m_shownKey = key;
-    m_window->setFrame(m_renderer.render(m_animation, frame, mouth));
+    const QImage image = m_renderer.render(m_animation, frame, mouth);
+    m_window->setFrame(image, force ? image.rect() : m_renderer.changedArea());
 }
 
 } // namespace agent

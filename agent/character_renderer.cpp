@@ -195,9 +195,8 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
 
     // Only where a part moved, appeared or went is drawn again over the last frame: a blink
     // touches the eyes alone.
-    QImage image = m_last;
     QRect area(QPoint(0, 0), m_canvasSize);
-    if (image.size() == m_canvasSize && m_lastPosed.world.size() == d.parts.size()) {
+    if (m_last.size() == m_canvasSize && m_lastPosed.world.size() == d.parts.size()) {
         QRectF moved;
         for (std::size_t i = 0; i < d.parts.size(); ++i) {
             if (posed.world[i] == m_lastPosed.world[i] && posed.opacity[i] == m_lastPosed.opacity[i])
@@ -205,12 +204,13 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
             moved |= (m_lastPosed.world[i] * toPixels).mapRect(d.parts[i].bounds);
             moved |= (posed.world[i] * toPixels).mapRect(d.parts[i].bounds);
         }
-        area = moved.toAlignedRect().adjusted(-3, -3, 3, 3) & area;
-        if (area.isEmpty())
-            return image;
+        area = moved.isEmpty() ? QRect() : moved.toAlignedRect().adjusted(-3, -3, 3, 3) & area;
     } else {
-        image = QImage(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
+        m_last = QImage(m_canvasSize, QImage::Format_ARGB32_Premultiplied);
     }
+    m_changed = area;
+    if (area.isEmpty())
+        return m_last;
     std::vector<QTransform> placed(d.parts.size());
     std::vector<QRect> reach(d.parts.size());
     for (std::size_t i = 0; i < d.parts.size(); ++i) {
@@ -223,7 +223,8 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
         placed[i] = spriteToFrame * posed.world[i] * toPixels;
         reach[i] = placed[i].mapRect(QRectF(sprite.image.rect())).toAlignedRect();
     }
-    QPainter painter(&image);
+    // Drawn in place: nobody else holds the last frame once it is shown.
+    QPainter painter(&m_last);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // In bands a few dozen rows high: QPainter hands taller areas to a thread pool, whose
     // hand-offs cost more than the drawing at this size.
@@ -245,9 +246,8 @@ QImage CharacterRenderer::render(int animation, int frameIndex, int mouth) {
         }
     }
     painter.end();
-    m_last = image;
     m_lastPosed = posed;
-    return image;
+    return m_last;
 }
 
 QImage CharacterRenderer::renderFromSvg(int animation, int frameIndex, int mouth) {

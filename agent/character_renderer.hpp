@@ -51,6 +51,8 @@ public:
     // A frame on the canvas. Draws the parts for the current height if they are not drawn yet,
     // and waits for them when they are being drawn.
     QImage render(int animation, int frameIndex, int mouth);
+    // Where the last render() drew again; the rest of its frame is as the one before.
+    QRect changedArea() const { return m_changed; }
     // Draws every part straight from the SVG: slower, the reference for render().
     QImage renderFromSvg(int animation, int frameIndex, int mouth);
 
@@ -80,6 +82,7 @@ private:
     std::future<void> m_drawer;
     QImage m_last; // the last frame drawn, and its poses
     Posed m_lastPosed;
+    QRect m_changed;
     QRectF m_extent; // frame coordinates
     QSize m_frameSize;
     QSize m_canvasSize;

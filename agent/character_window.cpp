@@ -1,9 +1,8 @@
 #include "character_window.hpp"
 
 #include <QBitmap>
+#include <QPaintEvent>
 #include <QPainter>
-
-#include <cstring>
 
 namespace agent {
 
@@ -31,90 +30,59 @@ void CharacterWindow::setLayout(QPoint origin, QSize frameSize, QSize canvasSize
 
 namespace {
 
-// The smallest rectangle holding every pixel in which two frames of one size differ.
-QRect changedArea(const QImage& before, const QImage& after) {
-    if (before.size() != after.size() || before.format() != after.format())
-        return after.rect();
-    const qsizetype rowBytes = qsizetype(after.width()) * 4;
-    int top = 0;
-    while (top < after.height() && std::memcmp(before.constScanLine(top), after.constScanLine(top), rowBytes) == 0)
-        ++top;
-    if (top == after.height())
-        return {};
-    int bottom = after.height() - 1;
-    while (std::memcmp(before.constScanLine(bottom), after.constScanLine(bottom), rowBytes) == 0)
-        --bottom;
-    const int width = after.width();
-    int left = width;
-    int right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-        for (int x = 0; x < left; ++x) {
-            if (a[x] != b[x]) {
-                left = x;
-                break;
-            }
-        }
-        for (int x = width - 1; x > right; --x) {
-            if (a[x] != b[x]) {
-                right = x;
-                break;
-            }
-        }
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
+const QColor surroundColour(40, 40, 60); // shows through the frame's soft edges
 
-// The pixels at least half opaque. Written out rather than left to QImage's conversions, which
-// hand images this size to a thread pool.
-QImage shapeOf(const QImage& frame) {
-    QImage shape(frame.size(), QImage::Format_MonoLSB);
-    // Set bits are the shape: a bitmap's colour 1 is black.
-    shape.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    shape.fill(0);
-    const int width = frame.width();
-    for (int y = 0; y < frame.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-        uchar* out = shape.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            if (qAlpha(in[x]) >= 128)
-                out[x >> 3] |= uchar(1 << (x & 7));
-    }
-    return shape;
-}
-
-bool sameShape(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return false;
-    const auto rowBytes = std::size_t(a.width() + 7) / 8; // the padding is zero in both
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
-            return false;
-    return true;
+// Premultiplied `pixel` over an opaque colour.
+QRgb over(QRgb pixel, QRgb colour) {
+    const int a = qAlpha(pixel);
+    if (a == 255)
+        return pixel;
+    const auto mix = [a](int top, int under) { return top + (under * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(pixel), qRed(colour)), mix(qGreen(pixel), qGreen(colour)), mix(qBlue(pixel), qBlue(colour)));
 }
 
 } // namespace
 
-void CharacterWindow::setFrame(QImage frame) {
-    // The shape goes to the X server only when it changes, and only the changed pixels are painted.
-    QImage shape = shapeOf(frame);
-    if (!sameShape(shape, m_shape)) {
-        setMask(QBitmap::fromImage(shape));
-        m_shape = std::move(shape);
+void CharacterWindow::setFrame(const QImage& frame, QRect changed) {
+    if (m_shown.size() != frame.size()) {
+        m_shown = QImage(frame.size(), QImage::Format_RGB32);
+        m_shape = QImage(frame.size(), QImage::Format_MonoLSB);
+        // Set bits are the shape: a bitmap's colour 1 is black.
+        m_shape.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        m_shape.fill(0);
+        changed = frame.rect();
     }
-    const QRect changed = changedArea(m_frame, frame);
-    m_frame = std::move(frame);
-    if (!changed.isEmpty())
-        update(changed);
+    changed &= frame.rect();
+    if (changed.isEmpty())
+        return;
+    // Only the changed pixels are put over the window's colour and painted, and the shape (the
+    // pixels at least half opaque) goes to the X server only when it changes.
+    const QRgb surround = surroundColour.rgb();
+    bool reshaped = false;
+    for (int y = changed.top(); y <= changed.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(m_shown.scanLine(y));
+        uchar* bits = m_shape.scanLine(y);
+        for (int x = changed.left(); x <= changed.right(); ++x) {
+            out[x] = over(in[x], surround);
+            const auto bit = uchar(1 << (x & 7));
+            if (((bits[x >> 3] & bit) != 0) != (qAlpha(in[x]) >= 128)) {
+                bits[x >> 3] ^= bit;
+                reshaped = true;
+            }
+        }
+    }
+    if (reshaped)
+        setMask(QBitmap::fromImage(m_shape));
+    update(changed);
 }
 
-void CharacterWindow::paintEvent(QPaintEvent*) {
+void CharacterWindow::paintEvent(QPaintEvent* event) {
+    // An opaque picture in the backing store's own format is copied, not blended: blending a
+    // whole figure would hand it to Qt's thread pool on every frame.
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), QColor(40, 40, 60));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(0, 0, m_frame);
+    for (const QRect& r : event->region())
+        painter.drawImage(r.topLeft(), m_shown, r);
 }
 
 } // namespace agent

@@ -19,8 +19,9 @@ public:
     // The canvas size, and where on it the character's frame (of `frameSize`) starts; the
     // character keeps its place on screen.
     void setLayout(QPoint origin, QSize frameSize, QSize canvasSize);
-    // Shows a frame drawn on the canvas; its opaque pixels shape the window.
-    void setFrame(QImage frame);
+    // Shows a frame drawn on the canvas that differs from the one before only in `changed`;
+    // its opaque pixels shape the window.
+    void setFrame(const QImage& frame, QRect changed);
     // The character's place on screen is its frame's top-left, whatever the canvas around it.
     QPoint characterPos() const { return pos() + m_origin; }
     void moveCharacter(QPoint topLeft) { move(topLeft - m_origin); }
@@ -30,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_frame;
+    QImage m_shown; // the frame as painted, over the window's own colour
     QImage m_shape;
     QPoint m_origin;
     QSize m_frameSize;

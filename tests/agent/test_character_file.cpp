@@ -3,6 +3,7 @@
 #include "character.hpp"
 #include "character_loader.hpp"
 #include "character_renderer.hpp"
+#include "character_window.hpp"
 #include "load_key.hpp"
 
 #include <QDir>
@@ -13,9 +14,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 using namespace agent;
 
@@ -200,6 +203,43 @@ TEST(CharacterRenderer, FramesPutTogetherFromPartsMatchTheSvgDrawing) {
             EXPECT_LT(diff / (quick.width() * quick.height()), 2.0) << name << " frame " << frame;
         }
     }
+}
+
+// Frames are drawn again only where something moved; what they show must not depend on that.
+TEST(CharacterRenderer, AFrameDrawnOverTheLastEqualsOneDrawnWhole) {
+    auto data = std::make_shared<CharacterData>(
+        loadCharacterFile(resolveLoadKey(QStringLiteral("C:\\WINDOWS\\msagent\\chars\\Merlin.acs"))));
+    CharacterRenderer renderer(data);
+    renderer.setHeight(205);
+    CharacterWindow window(QStringLiteral("test"));
+    QImage before = renderer.render(data->rest, 0, 0);
+    window.setFrame(before, before.rect());
+    const int speak = data->speaking;
+    // Speaking with the mouth changing, then a blink at rest.
+    const std::vector<std::array<int, 3>> steps = {{speak, 0, 1}, {speak, 1, 2}, {speak, 2, 2}, {speak, 9, 0},
+                                                   {data->rest, 0, 0}, {data->rest, 5, 0}, {data->rest, 5, 0}};
+    for (const auto& [anim, frame, mouth] : steps) {
+        const QImage after = renderer.render(anim, frame, mouth);
+        const QRect changed = renderer.changedArea();
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                if (!changed.contains(x, y)) {
+                    ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << "frame " << frame << " at " << x << "," << y;
+                }
+            }
+        window.setFrame(after, changed);
+        before = after;
+    }
+    EXPECT_TRUE(renderer.changedArea().isEmpty()); // the same frame twice draws nothing
+
+    CharacterRenderer whole(data);
+    whole.setHeight(205);
+    const QImage reference = whole.render(data->rest, 5, 0);
+    EXPECT_EQ(before, reference);
+    CharacterWindow drawnOnce(QStringLiteral("reference"));
+    drawnOnce.setFrame(reference, reference.rect());
+    EXPECT_EQ(window.grab().toImage(), drawnOnce.grab().toImage());
+    EXPECT_EQ(window.mask(), drawnOnce.mask());
 }
 
 // A manifest or artwork that would make the game allocate or work without bound.
