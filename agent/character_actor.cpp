@@ -5,12 +5,13 @@
 #include "balloon_window.hpp"
 #include "character_window.hpp"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QRegularExpression>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace agent {
 
@@ -117,14 +118,11 @@ void CharacterActor::synthesizeActive() {
 void CharacterActor::setHeight(int pixels) {
     m_renderer.setHeight(pixels);
     m_window->setLayout(m_renderer.frameOrigin(), m_renderer.frameSize(), m_renderer.canvasSize());
-    // A hidden character draws its frame when it shows itself; its parts are drawn for the new
-    // height meanwhile, off the UI thread.
-    if (m_window->isVisible()) {
+    // A hidden character draws its parts and its frame when it shows itself.
+    if (m_window->isVisible())
         updateFrame(true);
-    } else {
+    else
         m_shownKey = -1;
-        prepareFrames();
-    }
 }
 
 bool CharacterActor::prepareFrames() {
@@ -138,9 +136,40 @@ bool CharacterActor::prepareFrames() {
     });
 }
 
+void CharacterActor::afterHostStarts(std::function<void()> then) {
+    // The parts are drawn once the window the character works for is active, not while that
+    // window starts up: at once when no such window is on screen, and after five seconds at most
+    // for one that is never activated.
+    const auto hostStarting = [] {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            return false;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+            return w->isVisible() && !qobject_cast<const CharacterWindow*>(w) &&
+                   !qobject_cast<const BalloonWindow*>(w);
+        });
+    };
+    if (!hostStarting()) {
+        then();
+        return;
+    }
+    auto pending = std::make_shared<std::function<void()>>(std::move(then));
+    const auto once = [pending] {
+        if (*pending)
+            std::exchange(*pending, nullptr)();
+    };
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [once](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    once();
+            },
+            Qt::QueuedConnection);
+    QTimer::singleShot(5000, this, once);
+}
+
 void CharacterActor::onFramesPrepared() {
-    // A report from a drawing for an earlier height finds nothing prepared: the current one's follows.
-    if (m_activity == Activity::WaitingForFrames && m_renderer.isPrepared())
+    // A report from a drawing for an earlier height finds the parts gone: they are drawn again.
+    if (m_activity == Activity::WaitingForFrames && prepareFrames())
         beginShowing();
 }
 
@@ -174,11 +203,11 @@ void CharacterActor::startNext() {
             return;
         }
         // The UI thread goes on with other work while the parts are drawn.
-        if (!prepareFrames()) {
-            m_activity = Activity::WaitingForFrames;
-            return;
-        }
-        beginShowing();
+        m_activity = Activity::WaitingForFrames;
+        afterHostStarts([this] {
+            if (prepareFrames())
+                beginShowing();
+        });
         return;
     case Request::Kind::MoveTo: {
         const QPoint target(m_active->request.x, m_active->request.y);

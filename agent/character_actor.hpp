@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -67,6 +68,8 @@ private:
     void finishActive();
     // Starts drawing the parts in the background; true when they are drawn already.
     bool prepareFrames();
+    // Runs `then` once the window the character works for has started (see the definition).
+    void afterHostStarts(std::function<void()> then);
     void onFramesPrepared();
     void beginShowing();
     void onSynthesized(quint64 serial, std::shared_ptr<const Utterance> utterance);

@@ -33,6 +33,32 @@ std::shared_ptr<Character> showMerlin(AgentControl& control) {
 
 } // namespace
 
+// On a real X server: the window the character works for starts up first. The character's parts
+// are drawn, and it shows, only once that window is active.
+TEST(AgentX11, ACharacterShowsOnceTheWindowItWorksForIsActive) {
+    QWidget game;
+    game.setAttribute(Qt::WA_ShowWithoutActivating);
+    game.setGeometry(100, 100, 800, 600);
+    game.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&game));
+    ASSERT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+
+    AgentControl control(nullptr, AgentOptions{.silent = true, .timeScale = 4});
+    QSignalSpy finished(&control, &AgentControl::requestFinished);
+    showMerlin(control);
+    QTest::qWait(400);
+    auto* window = findTopLevel<CharacterWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(finished.isEmpty());
+
+    game.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&game));
+    // Well before the five seconds after which a character shows even for a window never activated.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 3000)) << "not shown within 3 s";
+    EXPECT_TRUE(window->isVisible());
+}
+
 // On a real X server: the character and its balloon appear, shaped, without taking the focus.
 TEST(AgentX11, CharacterAndBalloonNeverTakeTheFocusAndAreShaped) {
     QWidget game;
