@@ -36,9 +36,7 @@ public:
     void requestSpeak(QString text);
     void setHeight(int pixels);
 
-    CharacterWindow* window() const { return m_window.get(); }
     BalloonWindow* balloon() const { return m_balloon.get(); }
-    CharacterRenderer& renderer() { return m_renderer; }
 
 signals:
     void requestMade(const agent::Request& request); // at the call, before it is queued
